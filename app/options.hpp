@@ -1,0 +1,29 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+// Command-line options of the game.
+struct AppOptions {
+  bool headless = false;
+  bool help = false;
+  std::optional<double> quitAfter;  // game seconds
+  std::string dataDir;
+  std::string settingsFile;
+  std::string scene;
+  int width = 1280;
+  int height = 720;
+  std::string screenshot;
+  bool timings = false;
+  bool debugRoads = false;
+  // Autopilot.
+  bool autopilot = false;
+  bool allMissions = false;
+  std::string bus;
+  int mission = 0;   // 1-based; 0 = the selected one
+  int missions = 1;  // how many in a row
+};
+
+// Parses argv. On a bad flag returns false with `error` set.
+bool parseOptions(int argc, char** argv, AppOptions& out, std::string& error);
+std::string usageText();

@@ -1,0 +1,79 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "engine/ref.hpp"
+#include "engine/value.hpp"
+
+namespace engine {
+
+class SceneObject;
+class Transform;
+class Scene;
+class Collider;
+struct TypeInfo;
+class Routine;
+
+// Base of every game component. Every hook is optional; see docs/architecture.md
+// for the order in which the engine calls them.
+class Component : public Tracked {
+ public:
+  Component() = default;
+  ~Component() override = default;
+
+  virtual void onCreate() {}
+  virtual void onStart() {}
+  virtual void onEnable() {}
+  virtual void onDisable() {}
+  virtual void onFrame() {}
+  virtual void onPhysicsStep() {}
+  virtual void onLateFrame() {}
+  virtual void onGui() {}
+  virtual void onTriggerEnter(Collider&) {}
+  virtual void onTriggerLeave(Collider&) {}
+  virtual void onDestroy() {}
+
+  SceneObject& object() const { return *object_; }
+  Transform& transform() const;
+  Scene& scene() const;
+
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool e);
+  bool isActiveAndEnabled() const;
+  bool started() const { return started_; }
+  bool destroyed() const { return destroyed_; }
+
+  // Registered type (null for types never registered, such as test doubles).
+  const TypeInfo* type() const { return type_; }
+  const std::string& typeName() const;
+
+  // Named timers on the scaled game clock. When `action` is empty the named
+  // operation of this component's type is called.
+  void startTimer(const std::string& name, float delay, std::function<void()> action = {});
+  void startRepeatingTimer(const std::string& name, float firstDelay, float period,
+                           std::function<void()> action = {});
+  void cancelTimers(const std::string& name);  // every pending one of that name
+  void cancelAllTimers();
+  bool timerPending(const std::string& name) const;
+
+  // Starts a waiting routine; it runs at once up to its first wait and ends with
+  // this component.
+  void startRoutine(Routine routine);
+  void stopRoutines();
+
+  // Calls the named operation of this component's type; false when it has none.
+  bool call(const std::string& operation, const Value& arg = {});
+
+ private:
+  friend class SceneObject;
+  friend class Scene;
+  SceneObject* object_ = nullptr;
+  const TypeInfo* type_ = nullptr;
+  bool enabled_ = true;
+  bool started_ = false;
+  bool created_ = false;
+  bool destroyed_ = false;
+  bool lastLive_ = false;  // last reported enabled-and-active state, for onEnable/onDisable
+};
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#include "engine/engine.hpp"
+
+#include "engine/log.hpp"
+#include "engine/resources.hpp"
+#include "engine/scene.hpp"
+#include "engine/scene_manager.hpp"
+#include "engine/settings_store.hpp"
+
+namespace engine {
+
+Engine::Engine()
+    : scenes_(std::make_unique<SceneManager>()),
+      resources_(std::make_unique<Resources>()),
+      settings_(std::make_unique<SettingsStore>()) {}
+
+Engine::~Engine() {
+  // Scenes go before the systems their components may talk to.
+  scenes_.reset();
+  timers_.clear();
+  routines_.clear();
+  systems_.clear();
+}
+
+Engine& Engine::get() {
+  static Engine e;
+  return e;
+}
+
+void Engine::reset() {
+  scenes_->clear();
+  timers_.clear();
+  routines_.clear();
+  systems_.clear();
+  clock_.reset();
+  quit_ = false;
+}
+
+SceneManager& Engine::scenes() { return *scenes_; }
+Resources& Engine::resources() { return *resources_; }
+SettingsStore& Engine::settings() { return *settings_; }
+Scene* Engine::activeScene() { return scenes_->active(); }
+
+void Engine::frame(double realDelta) {
+  const int steps = clock_.beginFrame(realDelta);
+  // 1. Platform events become input state and pointer events.
+  for (auto& s : systems_) s->beginFrame(scenes_->active());
+  // 2. A pending scene switch takes effect.
+  scenes_->update();
+  Scene* scene = scenes_->active();
+  if (!scene) {
+    for (auto& s : systems_) s->endFrame();
+    return;
+  }
+  // 3. Starts.
+  scene->runStarts();
+  // 4. Fixed steps on the scaled clock.
+  for (int i = 0; i < steps; ++i) {
+    scene->runPhysicsStep(clock_.fixedStep());
+    clock_.advanceFixed();
+  }
+  // 5. Frame hooks, then due timers, then routines.
+  scene->runFrame();
+  timers_.fireDue(clock_.time());
+  routines_.resumeDue(clock_.time(), clock_.realTime());
+  // 6. Late frame.
+  scene->runLateFrame();
+  // 7. GUI pass collects, then systems draw cameras, canvases and the GUI.
+  scene->runGui();
+  for (auto& s : systems_) s->render(*scene);
+  // 8. Deferred destructions.
+  scene->flushDestroyed();
+  for (auto& s : systems_) s->endFrame();
+}
+
+void registerEngineComponents(Registry&) {}
+
+}  // namespace engine

@@ -1,0 +1,86 @@
+#pragma once
+// The one engine context: clock, registry, scenes and the platform systems.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/clock.hpp"
+#include "engine/registry.hpp"
+#include "engine/routine.hpp"
+#include "engine/timers.hpp"
+
+namespace engine {
+
+class Scene;
+class SceneManager;
+class Resources;
+class SettingsStore;
+
+// A platform part that takes part in every frame (window and input, widgets,
+// rendering, audio). Each is optional; headless runs leave out what needs a device.
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+  virtual void beginFrame(Scene* /*scene*/) {}  // step 1: events, input, pointer
+  virtual void render(Scene& /*scene*/) {}      // step 7
+  virtual void endFrame() {}                    // after deferred destructions: present
+};
+
+class Engine {
+ public:
+  static Engine& get();
+  // Drops scenes, systems and state; tests call it between cases.
+  void reset();
+
+  GameClock& clock() { return clock_; }
+  Registry& registry() { return registry_; }
+  // Timers and routines of every component, whatever scene it is in.
+  TimerQueue& timers() { return timers_; }
+  RoutineScheduler& routines() { return routines_; }
+  SceneManager& scenes();
+  Resources& resources();
+  SettingsStore& settings();
+
+  // The scene that frames run on (owned by the scene manager).
+  Scene* activeScene();
+
+  // Systems, in the order they were added.
+  template <class T> T* system() const {
+    for (auto& s : systems_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
+  template <class T> T& addSystem(std::unique_ptr<T> s) {
+    T& ref = *s;
+    systems_.push_back(std::move(s));
+    return ref;
+  }
+  void removeSystems() { systems_.clear(); }
+
+  // One frame of `realDelta` wall seconds, in the documented order.
+  void frame(double realDelta);
+
+  void requestQuit() { quit_ = true; }
+  bool quitRequested() const { return quit_; }
+  bool headless() const { return headless_; }
+  void setHeadless(bool h) { headless_ = h; }
+
+ private:
+  Engine();
+  ~Engine();
+  GameClock clock_;
+  Registry registry_;
+  TimerQueue timers_;
+  RoutineScheduler routines_;
+  std::unique_ptr<SceneManager> scenes_;
+  std::unique_ptr<Resources> resources_;
+  std::unique_ptr<SettingsStore> settings_;
+  std::vector<std::unique_ptr<EngineSystem>> systems_;
+  bool quit_ = false;
+  bool headless_ = true;
+};
+
+// Registers the engine's own component types.
+void registerEngineComponents(Registry& r);
+
+}  // namespace engine

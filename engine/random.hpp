@@ -1,0 +1,23 @@
+#pragma once
+#include <cstdint>
+
+namespace engine {
+
+// The engine's one process-wide random generator (xorshift128, seedable).
+class Random {
+ public:
+  static Random& shared();
+  void seed(int32_t seed);
+  // Uniform integer in [a, b); a when b <= a.
+  int32_t range(int32_t a, int32_t b);
+  // Uniform float in [0, 1).
+  float value();
+  // Uniform float in [a, b].
+  float range(float a, float b);
+
+ private:
+  uint32_t next();
+  uint32_t s_[4] = {123456789u, 362436069u, 521288629u, 88675123u};
+};
+
+}  // namespace engine

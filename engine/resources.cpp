@@ -1,0 +1,92 @@
+#include "engine/resources.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/log.hpp"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+void Resources::setDataDir(const std::string& dir) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  dataDir_ = dir;
+  text_.clear();
+  textures_.clear();
+  templates_.clear();
+}
+
+bool Resources::safeName(const std::string& name) {
+  if (name.empty() || name[0] == '/' || name[0] == '\\' || name.find('\0') != std::string::npos) return false;
+  if (name.find(':') != std::string::npos) return false;
+  for (const auto& part : fs::path(name))
+    if (part == "..") return false;
+  return true;
+}
+
+std::string Resources::resolve(const std::string& relative) const {
+  if (!safeName(relative) || dataDir_.empty()) return {};
+  return (fs::path(dataDir_) / relative).string();
+}
+
+std::optional<std::string> Resources::text(const std::string& path) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (auto it = text_.find(path); it != text_.end()) return it->second;
+  std::optional<std::string> found;
+  if (!safeName(path)) {
+    logWarning("resource name '", path, "' refused: it would leave the data folder");
+  } else {
+    for (const char* ext : {".txt", ".json"}) {
+      const fs::path p = fs::path(dataDir_) / (path + ext);
+      std::error_code ec;
+      if (!fs::is_regular_file(p, ec)) continue;
+      std::ifstream in(p, std::ios::binary);
+      std::stringstream ss;
+      ss << in.rdbuf();
+      found = ss.str();
+      break;
+    }
+  }
+  text_[path] = found;
+  return found;
+}
+
+std::shared_ptr<const ObjectTemplate> Resources::objectTemplate(const std::string& name) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (auto it = templates_.find(name); it != templates_.end()) return it->second;
+  if (!safeName(name)) {
+    logWarning("template name '", name, "' refused: it would leave the data folder");
+    return nullptr;
+  }
+  const fs::path p = fs::path(dataDir_) / "templates" / (name + ".json");
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return nullptr;
+  auto t = std::make_shared<ObjectTemplate>();
+  t->name = name;
+  try {
+    t->data = nlohmann::json::parse(in);
+  } catch (const std::exception& e) {
+    logError("template '", p.string(), "' is not valid JSON: ", e.what());
+    return nullptr;
+  }
+  templates_[name] = t;
+  return t;
+}
+
+void Resources::releaseUnused() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (auto it = textures_.begin(); it != textures_.end();)
+    it = it->second.use_count() <= 1 ? textures_.erase(it) : std::next(it);
+  for (auto it = templates_.begin(); it != templates_.end();)
+    it = it->second.use_count() <= 1 ? templates_.erase(it) : std::next(it);
+}
+
+void Resources::clear() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  text_.clear();
+  textures_.clear();
+  templates_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+class Texture;
+
+// A subtree stored as a template file, instantiated like any object.
+struct ObjectTemplate {
+  std::string name;
+  nlohmann::json data;  // scene-file objects, rooted at data["objects"][0]
+};
+
+// Files below the data folder: text by path without extension
+// ("Missions/BUS/0" → Missions/BUS/0.txt), textures and templates by name.
+// Names that would leave the data folder ("..", absolute paths) are refused.
+class Resources {
+ public:
+  void setDataDir(const std::string& dir);
+  const std::string& dataDir() const { return dataDir_; }
+
+  // Text resource (".txt", ".json" tried in turn); nullopt when there is none.
+  std::optional<std::string> text(const std::string& path);
+  std::shared_ptr<Texture> texture(const std::string& name);          // textures/NAME.png
+  std::shared_ptr<const ObjectTemplate> objectTemplate(const std::string& name);  // templates/NAME.json
+  // Full path of a file below the data folder, or "" when the name is refused.
+  std::string resolve(const std::string& relative) const;
+  // Drops cached entries nothing else refers to any more.
+  void releaseUnused();
+  void clear();
+  static bool safeName(const std::string& name);
+
+ private:
+  std::string dataDir_;
+  std::map<std::string, std::optional<std::string>> text_;
+  std::map<std::string, std::shared_ptr<Texture>> textures_;
+  std::map<std::string, std::shared_ptr<const ObjectTemplate>> templates_;
+  std::mutex mutex_;
+};
+
+}  // namespace engine

@@ -1,0 +1,283 @@
+#include "engine/scene.hpp"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "engine/engine.hpp"
+#include "engine/log.hpp"
+
+namespace engine {
+
+Scene::Scene(std::string name) : name_(std::move(name)) {}
+
+Scene::~Scene() {
+  tearingDown_ = true;
+  for (Component* c : components_) {
+    if (c->destroyed_) continue;
+    c->destroyed_ = true;
+    if (c->created_) {
+      try {
+        c->onDestroy();
+      } catch (const std::exception& e) {
+        logError(c->object().path(), ": onDestroy failed: ", e.what());
+      }
+    }
+  }
+  services_.clear();
+  components_.clear();
+  // Children first is not needed: objects unlink themselves on deletion.
+  objects_.clear();
+}
+
+SceneObject& Scene::createObject(std::string name, Transform* parent) {
+  objects_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
+  SceneObject& o = *objects_.back();
+  if (parent) o.transform().setParent(parent, false);
+  return o;
+}
+
+void Scene::registerComponent(Component& c) {
+  components_.push_back(&c);
+  pendingStart_.push_back(&c);
+  if (building_) {
+    pendingCreate_.push_back(&c);
+    return;
+  }
+  c.created_ = true;
+  callHook(c, &Component::onCreate);
+  if (c.isActiveAndEnabled() && !c.destroyed_) {
+    c.lastLive_ = true;
+    callHook(c, &Component::onEnable);
+  }
+}
+
+void Scene::finishCreation() {
+  std::vector<Component*> batch;
+  batch.swap(pendingCreate_);
+  for (Component* c : batch) {
+    c->created_ = true;
+    callHook(*c, &Component::onCreate);
+  }
+  for (Component* c : batch) {
+    if (!c->destroyed_ && c->isActiveAndEnabled() && !c->lastLive_) {
+      c->lastLive_ = true;
+      callHook(*c, &Component::onEnable);
+    }
+  }
+}
+
+void Scene::callHook(Component& c, void (Component::*hook)()) {
+  try {
+    (c.*hook)();
+  } catch (const std::exception& e) {
+    logError(c.object().path(), ": ", c.typeName(), " hook failed: ", e.what());
+  }
+}
+
+bool Scene::live(const Component& c, bool includeInactive) {
+  if (c.destroyed_ || c.object_->destroyed()) return false;
+  return includeInactive || c.object_->activeInHierarchy();
+}
+
+void Scene::markDestroyed(SceneObject& o) {
+  if (o.destroyed_) return;
+  o.destroyed_ = true;
+  for (auto& c : o.components_) c->destroyed_ = true;
+  for (Transform* t : o.transform().children()) markDestroyed(t->object());
+}
+
+void Scene::destroy(SceneObject& o) {
+  if (o.destroyed_) return;
+  // Hooks that were live get onDisable before the object vanishes.
+  std::vector<Component*> live;
+  std::vector<SceneObject*> stack{&o};
+  while (!stack.empty()) {
+    SceneObject* x = stack.back();
+    stack.pop_back();
+    for (auto& c : x->components_)
+      if (c->lastLive_) live.push_back(c.get());
+    for (Transform* t : x->transform().children()) stack.push_back(&t->object());
+  }
+  notifyGone(o);
+  markDestroyed(o);
+  for (Component* c : live) {
+    c->lastLive_ = false;
+    callHook(*c, &Component::onDisable);
+  }
+  destroyQueue_.push_back(&o);
+}
+
+void Scene::destroy(Component& c) {
+  if (c.destroyed_) return;
+  if (c.lastLive_) {
+    c.lastLive_ = false;
+    callHook(c, &Component::onDisable);
+  }
+  c.destroyed_ = true;
+  componentDestroyQueue_.push_back(&c);
+}
+
+void Scene::destroyNow(SceneObject& o) {
+  destroy(o);
+  flushDestroyed();
+}
+
+void Scene::notifyGone(SceneObject& o) {
+  if (tearingDown_) return;
+  for (auto& [t, s] : services_) s->objectGone(o);
+}
+
+void Scene::flushDestroyed() {
+  while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+    std::vector<SceneObject*> roots;
+    roots.swap(destroyQueue_);
+    std::vector<Component*> comps;
+    comps.swap(componentDestroyQueue_);
+
+    std::unordered_set<const SceneObject*> dying;
+    std::unordered_set<const Component*> dyingComps(comps.begin(), comps.end());
+    for (SceneObject* r : roots) {
+      std::vector<SceneObject*> stack{r};
+      while (!stack.empty()) {
+        SceneObject* x = stack.back();
+        stack.pop_back();
+        if (!dying.insert(x).second) continue;
+        for (auto& c : x->components_) dyingComps.insert(c.get());
+        for (Transform* t : x->transform().children()) stack.push_back(&t->object());
+      }
+    }
+    auto& engine = Engine::get();
+    for (const Component* c : dyingComps) {
+      Component* m = const_cast<Component*>(c);
+      if (m->created_) callHook(*m, &Component::onDestroy);
+      engine.timers().cancelAll(*m);
+      engine.routines().stopFor(*m);
+    }
+    auto gone = [&](Component* c) { return dyingComps.count(c) > 0; };
+    components_.erase(std::remove_if(components_.begin(), components_.end(), gone), components_.end());
+    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), gone),
+                        pendingStart_.end());
+    pendingCreate_.erase(std::remove_if(pendingCreate_.begin(), pendingCreate_.end(), gone),
+                         pendingCreate_.end());
+    // Components destroyed on their own.
+    for (Component* c : comps) {
+      SceneObject& o = c->object();
+      if (dying.count(&o)) continue;
+      auto& v = o.components_;
+      v.erase(std::remove_if(v.begin(), v.end(), [c](auto& p) { return p.get() == c; }), v.end());
+    }
+    for (SceneObject* r : roots)
+      if (r->transform().parent()) r->transform().setParent(nullptr, false);
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                  [&](auto& p) { return dying.count(p.get()) > 0; }),
+                   objects_.end());
+  }
+  for (auto& [t, s] : services_) s->frameEnd();
+}
+
+SceneObject* Scene::findObject(const std::string& name, bool includeInactive) const {
+  for (auto& o : objects_)
+    if (!o->destroyed_ && (includeInactive || o->activeInHierarchy()) && o->name() == name) return o.get();
+  return nullptr;
+}
+
+SceneObject* Scene::findWithTag(const std::string& tag) const {
+  for (auto& o : objects_)
+    if (!o->destroyed_ && o->activeInHierarchy() && o->tag() == tag) return o.get();
+  return nullptr;
+}
+
+std::vector<SceneObject*> Scene::findAllWithTag(const std::string& tag) const {
+  std::vector<SceneObject*> out;
+  for (auto& o : objects_)
+    if (!o->destroyed_ && o->activeInHierarchy() && o->tag() == tag) out.push_back(o.get());
+  return out;
+}
+
+std::vector<SceneObject*> Scene::rootObjects() const {
+  std::vector<SceneObject*> out;
+  for (auto& o : objects_)
+    if (!o->destroyed_ && !o->transform().parent()) out.push_back(o.get());
+  return out;
+}
+
+size_t Scene::rootIndexOf(const SceneObject& o) const {
+  size_t i = 0;
+  for (auto& x : objects_) {
+    if (x.get() == &o) return i;
+    if (!x->transform().parent()) ++i;
+  }
+  return i;
+}
+
+void Scene::runStarts() {
+  const size_t n = pendingStart_.size();
+  std::vector<Component*> keep;
+  std::vector<Component*> now;
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = pendingStart_[i];
+    if (c->destroyed_ || c->started_) continue;
+    if (c->created_ && c->isActiveAndEnabled())
+      now.push_back(c);
+    else
+      keep.push_back(c);
+  }
+  // Components added while starting wait for the next frame.
+  for (size_t i = n; i < pendingStart_.size(); ++i) keep.push_back(pendingStart_[i]);
+  pendingStart_.swap(keep);
+  for (Component* c : now) {
+    if (c->destroyed_ || !c->isActiveAndEnabled()) {
+      pendingStart_.push_back(c);
+      continue;
+    }
+    c->started_ = true;
+    callHook(*c, &Component::onStart);
+  }
+}
+
+#define SL_RUN_HOOK(hook)                                             \
+  const size_t n = components_.size();                                \
+  for (size_t i = 0; i < n && i < components_.size(); ++i) {          \
+    Component* c = components_[i];                                    \
+    if (!c->started_ || c->destroyed_ || !c->isActiveAndEnabled()) continue; \
+    callHook(*c, &Component::hook);                                   \
+  }
+
+void Scene::runPhysicsStep(float dt) {
+  { SL_RUN_HOOK(onPhysicsStep) }
+  for (auto& [t, s] : services_) s->physicsStep(dt);
+}
+void Scene::runFrame() { SL_RUN_HOOK(onFrame) }
+void Scene::runLateFrame() { SL_RUN_HOOK(onLateFrame) }
+void Scene::runGui() { SL_RUN_HOOK(onGui) }
+#undef SL_RUN_HOOK
+
+void Scene::adopt(Scene& from, SceneObject& root) {
+  std::unordered_set<const SceneObject*> moving;
+  std::vector<SceneObject*> stack{&root};
+  while (!stack.empty()) {
+    SceneObject* x = stack.back();
+    stack.pop_back();
+    moving.insert(x);
+    for (Transform* t : x->transform().children()) stack.push_back(&t->object());
+  }
+  for (auto it = from.objects_.begin(); it != from.objects_.end();) {
+    if (moving.count(it->get())) {
+      (*it)->scene_ = this;
+      for (auto& c : (*it)->components_) components_.push_back(c.get());
+      objects_.push_back(std::move(*it));
+      it = from.objects_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  auto moved = [&](Component* c) { return moving.count(&c->object()) > 0; };
+  for (Component* c : from.pendingStart_)
+    if (moved(c)) pendingStart_.push_back(c);
+  from.components_.erase(std::remove_if(from.components_.begin(), from.components_.end(), moved),
+                         from.components_.end());
+  from.pendingStart_.erase(std::remove_if(from.pendingStart_.begin(), from.pendingStart_.end(), moved),
+                           from.pendingStart_.end());
+}
+
+}  // namespace engine

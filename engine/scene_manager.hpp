@@ -1,0 +1,63 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Scene;
+
+// A background load in progress; poll it once per frame.
+class LoadOperation {
+ public:
+  virtual ~LoadOperation() = default;
+  virtual float progress() const = 0;  // 0..1, never goes backwards
+  virtual bool done() const = 0;
+  virtual bool failed() const = 0;
+  virtual const std::string& error() const = 0;
+};
+
+// The build's list of scenes by name, the active scene, and switching between them.
+class SceneManager {
+ public:
+  using Builder = std::function<void(Scene&)>;
+  SceneManager();
+  ~SceneManager();
+
+  // A scene built in code, or one read from a scene file in the data folder.
+  void addScene(const std::string& name, Builder builder);
+  void addSceneFile(const std::string& name, const std::string& path);
+  bool has(const std::string& name) const;
+  std::vector<std::string> names() const;
+
+  // Switch at the start of the next frame. An unknown name is refused with an
+  // error in the log and false.
+  bool load(const std::string& name);
+  // Builds immediately (start-up, tests). False with `error` set on failure.
+  bool loadNow(const std::string& name, std::string* error = nullptr);
+  // Parses on a worker thread and builds in time-budgeted slices per frame;
+  // the new scene replaces the old one when complete. Null for an unknown name.
+  std::shared_ptr<LoadOperation> loadInBackground(const std::string& name);
+
+  Scene* active() const { return active_.get(); }
+  const std::string& activeName() const;
+  // Replaces the active scene (tests, tools).
+  void setActive(std::unique_ptr<Scene> scene);
+  std::unique_ptr<Scene> takeActive();
+
+  // Frame step 2: a pending switch takes effect; background work advances.
+  void update();
+  void addLoadedListener(std::function<void(Scene&)> fn) { listeners_.push_back(std::move(fn)); }
+  void clear();
+
+  struct Impl;
+
+ private:
+  void activate(std::unique_ptr<Scene> next);
+  std::unique_ptr<Impl> impl_;
+  std::unique_ptr<Scene> active_;
+  std::vector<std::function<void(Scene&)>> listeners_;
+};
+
+}  // namespace engine

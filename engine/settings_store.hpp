@@ -1,0 +1,46 @@
+#pragma once
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace engine {
+
+// Typed key-value settings kept in one JSON file in the per-user data folder.
+// Saved by atomic replace; a damaged file is moved aside as "*.bad" and the
+// game starts from defaults.
+class SettingsStore {
+ public:
+  using Entry = std::variant<int, float, std::string>;
+
+  // Opens `path` (reads it if present). An empty path keeps everything in memory.
+  void open(const std::string& path);
+  const std::string& path() const { return path_; }
+
+  int getInt(const std::string& key, int fallback = 0) const;
+  float getFloat(const std::string& key, float fallback = 0.f) const;
+  std::string getString(const std::string& key, const std::string& fallback = "") const;
+  void setInt(const std::string& key, int v);
+  void setFloat(const std::string& key, float v);
+  void setString(const std::string& key, const std::string& v);
+  bool has(const std::string& key) const { return values_.count(key) > 0; }
+  void remove(const std::string& key);
+  void clear();
+  const std::map<std::string, Entry>& entries() const { return values_; }
+
+  // Writes the file. False (and an error in the log) when it could not be
+  // written; the previous file is then left as it was.
+  bool save();
+  // The last open found a damaged file and moved it aside.
+  bool recoveredFromDamage() const { return recovered_; }
+
+  // Default location: the per-user data folder of the game.
+  static std::string defaultPath();
+
+ private:
+  std::string path_;
+  std::map<std::string, Entry> values_;
+  bool recovered_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,151 @@
+#include "engine/transform.hpp"
+
+#include <algorithm>
+
+#include "engine/scene_object.hpp"
+
+namespace engine {
+
+void Transform::markDirty() {
+  if (dirty_) return;  // children of a dirty node are dirty already
+  dirty_ = true;
+  for (Transform* c : children_) c->markDirty();
+}
+
+void Transform::setLocalPosition(const Vec3& p) {
+  localPosition_ = p;
+  markDirty();
+}
+void Transform::setLocalRotation(const Quat& q) {
+  localRotation_ = glm::normalize(q);
+  markDirty();
+}
+void Transform::setLocalScale(const Vec3& s) {
+  localScale_ = s;
+  markDirty();
+}
+
+const Mat4& Transform::worldMatrix() const {
+  if (dirty_) {
+    Mat4 local = glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
+                 glm::scale(Mat4(1.f), localScale_);
+    world_ = parent_ ? parent_->worldMatrix() * local : local;
+    dirty_ = false;
+  }
+  return world_;
+}
+
+Vec3 Transform::position() const { return Vec3(worldMatrix()[3]); }
+
+Quat Transform::rotation() const {
+  Quat q = localRotation_;
+  for (Transform* p = parent_; p; p = p->parent_) q = p->localRotation_ * q;
+  return glm::normalize(q);
+}
+
+Vec3 Transform::lossyScale() const {
+  Vec3 s = localScale_;
+  for (Transform* p = parent_; p; p = p->parent_) s *= p->localScale_;
+  return s;
+}
+
+void Transform::setPosition(const Vec3& p) {
+  setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p);
+}
+
+void Transform::setRotation(const Quat& q) {
+  setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+}
+
+void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
+  setPosition(p);
+  setRotation(q);
+}
+
+void Transform::lookAt(const Vec3& target, const Vec3& worldUp) {
+  const Vec3 d = target - position();
+  if (glm::length(d) < 1e-9f) return;
+  setRotation(lookRotation(d, worldUp));
+}
+
+void Transform::rotateLocal(const Vec3& eulerDegrees) {
+  setLocalRotation(localRotation_ * quatFromEuler(eulerDegrees));
+}
+
+Vec3 Transform::transformPoint(const Vec3& local) const {
+  return Vec3(worldMatrix() * Vec4(local, 1.f));
+}
+
+Vec3 Transform::inverseTransformPoint(const Vec3& world) const {
+  return Vec3(glm::inverse(worldMatrix()) * Vec4(world, 1.f));
+}
+
+void Transform::setParent(Transform* newParent, bool keepWorldPose) {
+  if (newParent == parent_) return;
+  if (newParent && (newParent == this || newParent->isChildOf(*this))) return;  // no cycles
+  Vec3 wp{}, ws{};
+  Quat wr{};
+  if (keepWorldPose) {
+    wp = position();
+    wr = rotation();
+    ws = lossyScale();
+  }
+  if (parent_) {
+    auto& sib = parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+  }
+  parent_ = newParent;
+  if (parent_) parent_->children_.push_back(this);
+  dirty_ = false;
+  markDirty();
+  if (keepWorldPose) {
+    setPosition(wp);
+    setRotation(wr);
+    Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1.f);
+    setLocalScale(Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                       ps.z != 0 ? ws.z / ps.z : ws.z));
+  }
+  owner_.hierarchyChanged();
+}
+
+Transform* Transform::findChild(const std::string& name) const {
+  for (Transform* c : children_)
+    if (c->owner_.name() == name) return c;
+  return nullptr;
+}
+
+Transform* Transform::findDescendant(const std::string& name) const {
+  for (Transform* c : children_) {
+    if (c->owner_.name() == name) return c;
+    if (Transform* d = c->findDescendant(name)) return d;
+  }
+  return nullptr;
+}
+
+size_t Transform::siblingIndex() const {
+  if (!parent_) return owner_.rootIndex();
+  auto& sib = parent_->children_;
+  return static_cast<size_t>(std::find(sib.begin(), sib.end(), this) - sib.begin());
+}
+
+void Transform::setSiblingIndex(size_t index) {
+  if (!parent_) return;
+  auto& sib = parent_->children_;
+  sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+  index = std::min(index, sib.size());
+  sib.insert(sib.begin() + static_cast<std::ptrdiff_t>(index), this);
+}
+
+bool Transform::isChildOf(const Transform& ancestor) const {
+  for (Transform* p = parent_; p; p = p->parent_)
+    if (p == &ancestor) return true;
+  return false;
+}
+
+Transform& Transform::root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return *t;
+}
+
+}  // namespace engine

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "engine/engine.hpp"
+#include "engine/scene.hpp"
+#include "engine/scene_manager.hpp"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> gLog;
+
+struct Probe : Component {
+  std::string id;
+  explicit Probe(std::string i = "p") : id(std::move(i)) {}
+  void onCreate() override { gLog.push_back(id + ".create"); }
+  void onEnable() override { gLog.push_back(id + ".enable"); }
+  void onStart() override { gLog.push_back(id + ".start"); }
+  void onFrame() override { gLog.push_back(id + ".frame"); }
+  void onLateFrame() override { gLog.push_back(id + ".late"); }
+  void onDisable() override { gLog.push_back(id + ".disable"); }
+  void onDestroy() override { gLog.push_back(id + ".destroy"); }
+};
+
+struct LifecycleTest : ::testing::Test {
+  Scene* scene = nullptr;
+  void SetUp() override {
+    gLog.clear();
+    Engine::get().reset();
+    Engine::get().scenes().setActive(std::make_unique<Scene>("test"));
+    scene = Engine::get().activeScene();
+  }
+  void TearDown() override { Engine::get().reset(); }
+  void frame() { Engine::get().frame(1.0 / 60.0); }
+};
+
+}  // namespace
+
+TEST_F(LifecycleTest, HookOrderAcrossFirstFrames) {
+  auto& o = scene->createObject("A");
+  o.addComponent<Probe>("a");
+  EXPECT_EQ(gLog, (std::vector<std::string>{"a.create", "a.enable"}));
+  gLog.clear();
+  frame();
+  frame();
+  EXPECT_EQ(gLog, (std::vector<std::string>{"a.start", "a.frame", "a.late", "a.frame", "a.late"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectsGetNoHooksUntilActivated) {
+  auto& parent = scene->createObject("P");
+  auto& child = scene->createObject("C", &parent.transform());
+  parent.setActive(false);
+  EXPECT_FALSE(child.activeInHierarchy());
+  child.addComponent<Probe>("c");
+  frame();
+  EXPECT_EQ(gLog, (std::vector<std::string>{"c.create"}));
+  gLog.clear();
+  parent.setActive(true);
+  frame();
+  EXPECT_EQ(gLog, (std::vector<std::string>{"c.enable", "c.start", "c.frame", "c.late"}));
+  gLog.clear();
+  parent.setActive(false);
+  frame();
+  EXPECT_EQ(gLog, (std::vector<std::string>{"c.disable"}));
+}
+
+TEST_F(LifecycleTest, DestructionIsDeferredAndTakesTheSubtree) {
+  auto& parent = scene->createObject("P");
+  auto& child = scene->createObject("C", &parent.transform());
+  Ref<SceneObject> childRef(&child);
+  Ref<Probe> probe(&child.addComponent<Probe>("c"));
+  frame();
+  scene->destroy(parent);
+  EXPECT_TRUE(childRef);  // still there until the frame ends
+  EXPECT_EQ(scene->findObject("C"), nullptr);
+  scene->flushDestroyed();
+  EXPECT_FALSE(childRef);
+  EXPECT_FALSE(probe);
+  EXPECT_EQ(gLog.back(), "c.destroy");
+}
+
+TEST_F(LifecycleTest, TransformEulerAnglesAreNormalised) {
+  auto& o = scene->createObject("O");
+  o.transform().setEulerAngles({-90.f, 450.f, 0.f});
+  Vec3 e = o.transform().eulerAngles();
+  EXPECT_NEAR(e.x, 270.f, 1e-3);
+  EXPECT_NEAR(e.y, 90.f, 1e-3);
+  // Positive yaw turns forward towards +X (right).
+  o.transform().setEulerAngles({0.f, 90.f, 0.f});
+  EXPECT_NEAR(o.transform().forward().x, 1.f, 1e-5);
+}
+
+TEST_F(LifecycleTest, ReparentKeepsWorldPoseOnRequest) {
+  auto& a = scene->createObject("A");
+  auto& b = scene->createObject("B");
+  a.transform().setPosition({10, 0, 0});
+  a.transform().setEulerAngles({0, 90, 0});
+  b.transform().setPosition({10, 0, 5});
+  b.transform().setParent(&a.transform(), true);
+  EXPECT_NEAR(glm::distance(b.transform().position(), Vec3(10, 0, 5)), 0.f, 1e-4);
+  b.transform().setParent(nullptr, true);
+  b.transform().setParent(&a.transform(), false);
+  EXPECT_NEAR(glm::distance(b.transform().position(), Vec3(15, 0, -10)), 0.f, 1e-3);
+}

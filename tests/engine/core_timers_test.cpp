@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include "engine/engine.hpp"
+#include "engine/scene.hpp"
+#include "engine/scene_manager.hpp"
+
+using namespace engine;
+
+namespace {
+
+struct Counter : Component {
+  int ticks = 0;
+  int lastArg = -1;
+  void Tick() { ++ticks; }
+  void SetArg(int v) { lastArg = v; }
+};
+
+struct TimersTest : ::testing::Test {
+  Scene* scene = nullptr;
+  Counter* counter = nullptr;
+  void SetUp() override {
+    Engine::get().reset();
+    auto& reg = Engine::get().registry();
+    reg.type<Counter>("Counter").op("Tick", &Counter::Tick).op("SetArg", &Counter::SetArg);
+    Engine::get().scenes().setActive(std::make_unique<Scene>("test"));
+    scene = Engine::get().activeScene();
+    counter = &scene->createObject("C").addComponent<Counter>();
+  }
+  void TearDown() override { Engine::get().reset(); }
+  void run(double seconds, double dt = 1.0 / 60.0) {
+    for (double t = 0; t < seconds - 1e-9; t += dt) Engine::get().frame(dt);
+  }
+};
+
+}  // namespace
+
+TEST_F(TimersTest, RepeatingTimerFiresFiftyTimesPerSecond) {
+  counter->startRepeatingTimer("Tick", 0.02f, 0.02f);
+  run(1.0);
+  EXPECT_EQ(counter->ticks, 50);
+}
+
+TEST_F(TimersTest, LongFrameFiresEveryDueRepeat) {
+  counter->startRepeatingTimer("Tick", 0.02f, 0.02f);
+  Engine::get().frame(0.1);
+  EXPECT_EQ(counter->ticks, 5);
+}
+
+TEST_F(TimersTest, CancelByNameStopsEveryPendingOne) {
+  counter->startTimer("Tick", 1.f);
+  counter->startTimer("Tick", 2.f);
+  counter->startRepeatingTimer("Tick", 0.5f, 0.5f);
+  EXPECT_TRUE(counter->timerPending("Tick"));
+  counter->cancelTimers("Tick");
+  EXPECT_FALSE(counter->timerPending("Tick"));
+  run(3.0);
+  EXPECT_EQ(counter->ticks, 0);
+}
+
+TEST_F(TimersTest, TimeScaleZeroFreezesTimers) {
+  counter->startTimer("Tick", 3.f);
+  run(2.0);
+  Engine::get().clock().setTimeScale(0.f);
+  run(5.0);
+  EXPECT_EQ(counter->ticks, 0);
+  Engine::get().clock().setTimeScale(1.f);
+  run(1.1);
+  EXPECT_EQ(counter->ticks, 1);
+  run(5.0);
+  EXPECT_EQ(counter->ticks, 1);
+}
+
+TEST_F(TimersTest, CallByNamePassesEachArgumentKind) {
+  SceneObject& o = counter->object();
+  EXPECT_EQ(callByName(o, "SetArg", 7), 1);
+  EXPECT_EQ(counter->lastArg, 7);
+  EXPECT_EQ(callByName(o, "SetArg", 2.9f), 1);
+  EXPECT_EQ(counter->lastArg, 2);
+  EXPECT_EQ(callByName(o, "SetArg", true), 1);
+  EXPECT_EQ(counter->lastArg, 1);
+  EXPECT_EQ(callByName(o, "Nothing"), 0);
+}
+
+TEST_F(TimersTest, RoutinesWaitOnGameOrRealTime) {
+  int game = 0, real = 0;
+  auto gameWait = [&]() -> Routine {
+    co_await waitSeconds(1.f);
+    ++game;
+  };
+  auto realWait = [&]() -> Routine {
+    co_await waitRealSeconds(1.f);
+    ++real;
+  };
+  counter->startRoutine(gameWait());
+  counter->startRoutine(realWait());
+  Engine::get().clock().setTimeScale(0.f);
+  run(1.5);
+  EXPECT_EQ(game, 0);
+  EXPECT_EQ(real, 1);
+  Engine::get().clock().setTimeScale(1.f);
+  run(1.1);
+  EXPECT_EQ(game, 1);
+}
+
+TEST_F(TimersTest, RoutineEndsWithItsComponent) {
+  int steps = 0;
+  auto loop = [&]() -> Routine {
+    for (;;) {
+      ++steps;
+      co_await nextFrame();
+    }
+  };
+  counter->startRoutine(loop());
+  EXPECT_EQ(steps, 1);  // runs at once to its first wait
+  run(0.1);
+  const int before = steps;
+  scene->destroy(counter->object());
+  scene->flushDestroyed();
+  run(0.1);
+  EXPECT_EQ(steps, before);
+  EXPECT_EQ(Engine::get().routines().size(), 0u);
+}
