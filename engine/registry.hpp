@@ -61,6 +61,15 @@ struct EnumInfo {
   const int* valueOf(const std::string& n) const;
 };
 
+// A kind of shared asset that fields can refer to (textures, materials, meshes,
+// templates). `read` turns a reference or an inline definition into the asset;
+// `write` gives what a scene file stores for it.
+struct AssetKind {
+  std::string name;
+  std::function<std::shared_ptr<void>(const Json& ref, FieldReader& r)> read;
+  std::function<Json(const std::shared_ptr<void>& asset, FieldWriter& w)> write;
+};
+
 struct FieldInfo {
   std::string name;
   std::function<void(Component&, const Json&, FieldReader&)> read;
@@ -142,6 +151,12 @@ class Registry {
     enums_[typeid(E)] = EnumInfo{name, std::move(values)};
   }
 
+  void addAssetKind(AssetKind kind) { assetKinds_[kind.name] = std::move(kind); }
+  const AssetKind* assetKind(const std::string& name) const {
+    auto it = assetKinds_.find(name);
+    return it == assetKinds_.end() ? nullptr : &it->second;
+  }
+
   const TypeInfo* find(const std::string& name) const;
   const TypeInfo* find(std::type_index t) const;
   const EnumInfo* enumInfo(std::type_index t) const;
@@ -152,6 +167,7 @@ class Registry {
   std::unordered_map<std::string, std::unique_ptr<TypeInfo>> byName_;
   std::unordered_map<std::type_index, TypeInfo*> byType_;
   std::unordered_map<std::type_index, EnumInfo> enums_;
+  std::unordered_map<std::string, AssetKind> assetKinds_;
 };
 
 template <class T>
@@ -349,6 +365,23 @@ struct RecordCodec {
     RecordFields<R> f(nullptr, &out, nullptr, &v, nullptr, &w);
     Codec<R>::fields(f);
     return out;
+  }
+};
+
+// Shared assets: T names its kind with `static constexpr const char* kAssetKind`.
+template <class T>
+struct Codec<std::shared_ptr<T>, std::void_t<decltype(T::kAssetKind)>> {
+  static void read(std::shared_ptr<T>& v, const Json& j, FieldReader& r) {
+    if (j.is_null()) {
+      v.reset();
+      return;
+    }
+    v = std::static_pointer_cast<T>(r.asset(T::kAssetKind, j));
+    if (!v) throw FieldError(std::string("no ") + T::kAssetKind + " " + j.dump());
+  }
+  static Json write(const std::shared_ptr<T>& v, FieldWriter& w) {
+    if (!v) return nullptr;
+    return w.assetRef(T::kAssetKind, std::const_pointer_cast<std::remove_const_t<T>>(v));
   }
 };
 
