@@ -1,6 +1,7 @@
 #include "engine/engine.hpp"
 
 #include "engine/log.hpp"
+#include "engine/render/render_registration.hpp"
 #include "engine/resources.hpp"
 #include "engine/scene.hpp"
 #include "engine/scene_manager.hpp"
@@ -72,6 +73,6 @@ void Engine::frame(double realDelta) {
   for (auto& s : systems_) s->endFrame();
 }
 
-void registerEngineComponents(Registry&) {}
+void registerEngineComponents(Registry& r) { registerRenderComponents(r); }
 
 }  // namespace engine
