@@ -4,6 +4,7 @@
 #include "engine/render/render_registration.hpp"
 #include "engine/resources.hpp"
 #include "engine/scene.hpp"
+#include "engine/scene_file.hpp"
 #include "engine/scene_manager.hpp"
 #include "engine/settings_store.hpp"
 
@@ -33,6 +34,7 @@ void Engine::reset() {
   routines_.clear();
   systems_.clear();
   clock_.reset();
+  layers_.clear();
   quit_ = false;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/clock.hpp"
+#include "engine/layers.hpp"
 #include "engine/registry.hpp"
 #include "engine/routine.hpp"
 #include "engine/timers.hpp"
@@ -34,6 +35,7 @@ class Engine {
 
   GameClock& clock() { return clock_; }
   Registry& registry() { return registry_; }
+  LayerTable& layers() { return layers_; }
   // Timers and routines of every component, whatever scene it is in.
   TimerQueue& timers() { return timers_; }
   RoutineScheduler& routines() { return routines_; }
@@ -70,6 +72,7 @@ class Engine {
   ~Engine();
   GameClock clock_;
   Registry registry_;
+  LayerTable layers_;
   TimerQueue timers_;
   RoutineScheduler routines_;
   std::unique_ptr<SceneManager> scenes_;

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -13,6 +14,7 @@ class Texture;
 
 // A subtree stored as a template file, instantiated like any object.
 struct ObjectTemplate {
+  static constexpr const char* kAssetKind = "template";
   std::string name;
   nlohmann::json data;  // scene-file objects, rooted at data["objects"][0]
 };
@@ -29,6 +31,10 @@ class Resources {
   std::optional<std::string> text(const std::string& path);
   std::shared_ptr<Texture> texture(const std::string& name);          // textures/NAME.png
   std::shared_ptr<const ObjectTemplate> objectTemplate(const std::string& name);  // templates/NAME.json
+  // Other shared assets (meshes, materials) by kind and name: `make` runs on the
+  // first request only; a null result is not kept.
+  std::shared_ptr<void> shared(const std::string& kind, const std::string& name,
+                               const std::function<std::shared_ptr<void>()>& make);
   // Full path of a file below the data folder, or "" when the name is refused.
   std::string resolve(const std::string& relative) const;
   // Drops cached entries nothing else refers to any more.
@@ -41,6 +47,7 @@ class Resources {
   std::map<std::string, std::optional<std::string>> text_;
   std::map<std::string, std::shared_ptr<Texture>> textures_;
   std::map<std::string, std::shared_ptr<const ObjectTemplate>> templates_;
+  std::map<std::pair<std::string, std::string>, std::shared_ptr<void>> shared_;
   std::mutex mutex_;
 };
 

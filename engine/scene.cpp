@@ -122,6 +122,46 @@ void Scene::destroyNow(SceneObject& o) {
   flushDestroyed();
 }
 
+void Scene::discard(SceneObject& root) {
+  std::vector<SceneObject*> subtree;
+  std::vector<SceneObject*> stack{&root};
+  while (!stack.empty()) {
+    SceneObject* x = stack.back();
+    stack.pop_back();
+    subtree.push_back(x);
+    for (Transform* t : x->transform().children()) stack.push_back(&t->object());
+  }
+  if (!root.destroyed_) notifyGone(root);
+  std::unordered_set<const Component*> comps;
+  auto& engine = Engine::get();
+  for (SceneObject* x : subtree) {
+    x->destroyed_ = true;
+    for (auto& c : x->components_) {
+      comps.insert(c.get());
+      if (c->lastLive_) {
+        c->lastLive_ = false;
+        callHook(*c, &Component::onDisable);
+      }
+      const bool wasDestroyed = c->destroyed_;
+      c->destroyed_ = true;
+      if (c->created_ && !wasDestroyed) callHook(*c, &Component::onDestroy);
+      engine.timers().cancelAll(*c);
+      engine.routines().stopFor(*c);
+    }
+  }
+  auto gone = [&](Component* c) { return comps.count(c) > 0; };
+  for (auto* v : {&components_, &pendingStart_, &pendingCreate_, &componentDestroyQueue_})
+    v->erase(std::remove_if(v->begin(), v->end(), gone), v->end());
+  std::unordered_set<const SceneObject*> dying(subtree.begin(), subtree.end());
+  destroyQueue_.erase(std::remove_if(destroyQueue_.begin(), destroyQueue_.end(),
+                                     [&](SceneObject* o) { return dying.count(o) > 0; }),
+                      destroyQueue_.end());
+  if (root.transform().parent()) root.transform().setParent(nullptr, false);
+  objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                [&](auto& p) { return dying.count(p.get()) > 0; }),
+                 objects_.end());
+}
+
 void Scene::notifyGone(SceneObject& o) {
   if (tearingDown_) return;
   for (auto& [t, s] : services_) s->objectGone(o);
@@ -129,6 +169,7 @@ void Scene::notifyGone(SceneObject& o) {
 
 void Scene::flushDestroyed() {
   while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+    for (auto& [t, s] : services_) s->beforeDestructions();
     std::vector<SceneObject*> roots;
     roots.swap(destroyQueue_);
     std::vector<Component*> comps;

@@ -16,6 +16,8 @@ class SceneService {
   virtual ~SceneService() = default;
   // After every component's onPhysicsStep: advance by dt, then report.
   virtual void physicsStep(float /*dt*/) {}
+  // At the end of the frame, before deferred destructions free anything.
+  virtual void beforeDestructions() {}
   // At the end of the frame, after deferred destructions.
   virtual void frameEnd() {}
   // An object is about to be destroyed (or deactivated): drop what refers to it.
@@ -37,6 +39,9 @@ class Scene {
   void destroy(Component& c);
   // Immediately (loading, tearing down); not from inside hooks.
   void destroyNow(SceneObject& o);
+  // Removes one subtree at once, leaving other pending destructions alone (a
+  // failed build). Components whose hooks ran get onDisable/onDestroy first.
+  void discard(SceneObject& root);
 
   // Lookups. Inactive objects are skipped unless asked for.
   SceneObject* findObject(const std::string& name, bool includeInactive = false) const;

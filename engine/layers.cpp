@@ -1,0 +1,32 @@
+#include "engine/layers.hpp"
+
+namespace engine {
+
+void LayerTable::clear() {
+  for (auto& n : names_) n.clear();
+  names_[0] = "Default";
+}
+
+bool LayerTable::define(int i, const std::string& name) {
+  if (!valid(i)) return false;
+  if (!name.empty()) {
+    const int other = index(name);
+    if (other >= 0 && other != i) return false;
+  }
+  names_[static_cast<size_t>(i)] = name;
+  return true;
+}
+
+int LayerTable::index(const std::string& name) const {
+  if (name.empty()) return -1;
+  for (int i = 0; i < kCount; ++i)
+    if (names_[static_cast<size_t>(i)] == name) return i;
+  return -1;
+}
+
+const std::string& LayerTable::name(int i) const {
+  static const std::string none;
+  return valid(i) ? names_[static_cast<size_t>(i)] : none;
+}
+
+}  // namespace engine

@@ -1,0 +1,399 @@
+// Building scene documents into scenes: objects and components first, then
+// fields (so references may point forwards), then the creation hooks.
+#include <chrono>
+#include <unordered_set>
+
+#include "engine/engine.hpp"
+#include "engine/scene.hpp"
+#include "engine/scene_file.hpp"
+
+namespace engine {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+bool isObjectKey(const std::string& k) {
+  static const std::unordered_set<std::string> keys{"id",       "name",  "tag",        "layer",
+                                                    "active",   "position", "rotation", "euler",
+                                                    "scale",    "components", "children"};
+  return keys.count(k) > 0;
+}
+bool isComponentKey(const std::string& k) {
+  return k == "id" || k == "type" || k == "enabled" || k == "fields";
+}
+
+struct FlatObject {
+  const Json* json;
+  int parent;  // index into the flat list, -1 for a top-level object
+  SceneObject* object = nullptr;
+};
+struct FlatComponent {
+  const Json* json;
+  size_t owner;
+  const TypeInfo* type = nullptr;
+  Component* component = nullptr;
+};
+
+// A field codec's complaint, with where it happened.
+struct Located {
+  size_t object;
+  std::string where;  // component and field
+  std::string what;
+};
+
+}  // namespace
+
+class SceneBuilder::Impl : public FieldReader {
+ public:
+  Impl(Scene& scene, std::shared_ptr<const SceneDocument> keep, const Json& json, std::string source,
+       Transform* parent, SceneLinks links)
+      : scene_(scene), keep_(std::move(keep)), json_(json), source_(std::move(source)), parent_(parent),
+        links_(std::move(links)), registry_(Engine::get().registry()), layers_(Engine::get().layers()) {}
+
+  ~Impl() override {
+    if (started_ && phase_ != Phase::done) undo();
+  }
+
+  bool step(double budget) {
+    if (failed_) throw SceneFileError(error_);
+    if (phase_ == Phase::done) return true;
+    if (!started_) {
+      started_ = true;
+      wasBuilding_ = scene_.building();
+      scene_.setBuilding(true);
+    }
+    const auto deadline = SteadyClock::now() + std::chrono::duration<double>(budget);
+    const bool timed = budget > 0.0;
+    size_t work = 0;
+    auto outOfTime = [&] { return timed && (++work & 7u) == 0 && SteadyClock::now() >= deadline; };
+    try {
+      if (phase_ == Phase::index) {
+        index();
+        phase_ = Phase::objects;
+      }
+      while (phase_ == Phase::objects) {
+        if (next_ >= objects_.size()) {
+          phase_ = Phase::fields;
+          next_ = 0;
+          break;
+        }
+        createObject(next_++);
+        if (outOfTime()) return false;
+      }
+      while (phase_ == Phase::fields) {
+        if (next_ >= components_.size()) {
+          phase_ = Phase::done;
+          break;
+        }
+        readFields(components_[next_++]);
+        if (outOfTime()) return false;
+      }
+    } catch (const Located& e) {
+      undo();
+      error_ = describe(e.object, e.where, e.what);
+      throw SceneFileError(error_);
+    } catch (const SceneFileError& e) {
+      undo();
+      error_ = e.what();
+      throw;
+    } catch (const std::exception& e) {
+      undo();
+      error_ = source_ + ": " + e.what();
+      throw SceneFileError(error_);
+    }
+    scene_.setBuilding(wasBuilding_);
+    if (!wasBuilding_) scene_.finishCreation();
+    return true;
+  }
+
+  bool complete() const { return phase_ == Phase::done && !failed_; }
+  float progress() const {
+    if (phase_ == Phase::done) return 1.f;
+    if (phase_ == Phase::index) return 0.f;
+    const float total = static_cast<float>(objects_.size() + components_.size());
+    if (total <= 0.f) return 0.f;
+    const float doneWork = phase_ == Phase::objects ? static_cast<float>(next_)
+                                                    : static_cast<float>(objects_.size() + next_);
+    return std::min(0.99f, doneWork / total);
+  }
+  const std::vector<SceneObject*>& roots() const { return roots_; }
+
+  // FieldReader
+  SceneObject* objectById(int64_t id) override {
+    if (auto it = objectIds_.find(id); it != objectIds_.end()) return it->second;
+    if (auto it = links_.objects.find(id); it != links_.objects.end()) return it->second.get();
+    return nullptr;
+  }
+  Component* componentById(int64_t id) override {
+    if (auto it = componentIds_.find(id); it != componentIds_.end()) return it->second;
+    if (auto it = links_.components.find(id); it != links_.components.end()) return it->second.get();
+    return nullptr;
+  }
+  std::shared_ptr<void> asset(const std::string& kind, const Json& ref) override {
+    const AssetKind* k = registry_.assetKind(kind);
+    const bool byId = ref.is_object() && ref.size() == 1 && ref.contains("id");
+    if (byId) {
+      if (!ref["id"].is_number_integer()) throw FieldError("an asset id is an integer");
+      const auto key = std::make_pair(kind, ref["id"].get<int64_t>());
+      if (auto it = links_.assets.find(key); it != links_.assets.end()) return it->second;
+      auto entry = assetTable_.find(key);
+      if (entry == assetTable_.end())
+        throw FieldError("dangling " + kind + " reference " + ref.dump() + ": no such entry in \"assets\"");
+      if (!k || !k->read) throw FieldError("asset kind '" + kind + "' is not registered");
+      Json def = *entry->second;
+      def.erase("id");
+      std::shared_ptr<void> a = readAsset(*k, def);
+      if (!a) throw FieldError(kind + " " + ref.dump() + " could not be read");
+      links_.assets[key] = a;  // one asset per entry, however many fields share it
+      return a;
+    }
+    if (!k || !k->read) throw FieldError("asset kind '" + kind + "' is not registered");
+    return readAsset(*k, ref);
+  }
+  const Registry& registry() const override { return registry_; }
+
+ private:
+  enum class Phase { index, objects, fields, done };
+
+  std::shared_ptr<void> readAsset(const AssetKind& k, const Json& def) {
+    try {
+      return k.read(def, *this);
+    } catch (const FieldError&) {
+      throw;
+    } catch (const std::exception& e) {
+      throw FieldError(e.what());
+    }
+  }
+
+  [[noreturn]] void fail(const std::string& msg) { throw SceneFileError(msg); }
+
+  void undo() {
+    // Roots only: a root's subtree goes with it.
+    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) scene_.discard(**it);
+    roots_.clear();
+    objectIds_.clear();
+    componentIds_.clear();
+    for (auto& o : objects_) o.object = nullptr;
+    for (auto& c : components_) c.component = nullptr;
+    scene_.setBuilding(wasBuilding_);
+    phase_ = Phase::done;
+    failed_ = true;
+  }
+
+  std::string pathOf(size_t i) const {
+    std::string p;
+    for (int x = static_cast<int>(i); x >= 0; x = objects_[static_cast<size_t>(x)].parent) {
+      const Json& j = *objects_[static_cast<size_t>(x)].json;
+      auto n = j.find("name");
+      std::string name = (n != j.end() && n->is_string()) ? n->get<std::string>() : "(unnamed)";
+      p = p.empty() ? name : name + "/" + p;
+    }
+    return p;
+  }
+  std::string describe(size_t object, const std::string& where, const std::string& what) const {
+    std::string m = source_ + ": object '" + pathOf(object) + "'";
+    if (!where.empty()) m += ": " + where;
+    return m + ": " + what;
+  }
+  [[noreturn]] void failAt(size_t object, const std::string& where, const std::string& what) {
+    throw Located{object, where, what};
+  }
+
+  // Flattens the tree depth first and indexes the asset table.
+  void index() {
+    const Json& j = json_;
+    const std::string& src = source_;
+    if (!j.is_object()) fail(src + ": a scene file is a JSON object");
+    for (auto it = j.begin(); it != j.end(); ++it)
+      if (it.key() != "format" && it.key() != "assets" && it.key() != "objects")
+        fail(src + ": unknown key '" + it.key() + "'");
+    auto f = j.find("format");
+    if (f == j.end() || !f->is_number_integer() || f->get<int>() != kSceneFormat)
+      fail(src + ": \"format\" must be " + std::to_string(kSceneFormat));
+    if (auto a = j.find("assets"); a != j.end()) {
+      if (!a->is_object()) fail(src + ": \"assets\" is an object of lists by kind");
+      for (auto k = a->begin(); k != a->end(); ++k) {
+        if (!registry_.assetKind(k.key())) fail(src + ": assets: kind '" + k.key() + "' is not registered");
+        if (!k->is_array()) fail(src + ": assets: '" + k.key() + "' is a list");
+        for (const Json& e : *k) {
+          if (!e.is_object() || !e.contains("id") || !e["id"].is_number_integer())
+            fail(src + ": assets: every '" + k.key() + "' entry needs an integer \"id\"");
+          auto key = std::make_pair(k.key(), e["id"].get<int64_t>());
+          if (!assetTable_.emplace(key, &e).second)
+            fail(src + ": assets: '" + k.key() + "' id " + e["id"].dump() + " is used twice");
+        }
+      }
+    }
+    auto objs = j.find("objects");
+    if (objs == j.end() || !objs->is_array()) fail(src + ": \"objects\" must be a list");
+    struct Item {
+      const Json* json;
+      int parent;
+    };
+    std::vector<Item> stack;
+    for (auto it = objs->rbegin(); it != objs->rend(); ++it) stack.push_back({&*it, -1});
+    while (!stack.empty()) {
+      Item item = stack.back();
+      stack.pop_back();
+      const size_t self = objects_.size();
+      objects_.push_back({item.json, item.parent});
+      if (!item.json->is_object()) fail(describe(self, "", "an object is a JSON object"));
+      if (auto c = item.json->find("components"); c != item.json->end()) {
+        if (!c->is_array()) fail(describe(self, "", "\"components\" must be a list"));
+        for (const Json& cj : *c) components_.push_back({&cj, self});
+      }
+      if (auto ch = item.json->find("children"); ch != item.json->end()) {
+        if (!ch->is_array()) fail(describe(self, "", "\"children\" must be a list"));
+        for (auto it = ch->rbegin(); it != ch->rend(); ++it) stack.push_back({&*it, static_cast<int>(self)});
+      }
+    }
+  }
+
+  Vec3 vec3(size_t i, const Json& j, const char* key) {
+    try {
+      Vec3 v;
+      Codec<Vec3>::read(v, j, *this);
+      return v;
+    } catch (const FieldError& e) {
+      failAt(i, key, e.what());
+    }
+  }
+
+  void createObject(size_t i) {
+    FlatObject& fo = objects_[i];
+    const Json& j = *fo.json;
+    for (auto it = j.begin(); it != j.end(); ++it)
+      if (!isObjectKey(it.key())) failAt(i, "", "unknown key '" + it.key() + "'");
+    std::string name = "Object";
+    if (auto n = j.find("name"); n != j.end()) {
+      if (!n->is_string()) failAt(i, "name", "expected a string");
+      name = n->get<std::string>();
+    }
+    Transform* parent = fo.parent >= 0 ? &objects_[static_cast<size_t>(fo.parent)].object->transform() : parent_;
+    SceneObject& o = scene_.createObject(std::move(name), parent);
+    fo.object = &o;
+    if (fo.parent < 0) roots_.push_back(&o);
+
+    if (auto id = j.find("id"); id != j.end()) {
+      if (!id->is_number_integer()) failAt(i, "id", "expected an integer");
+      if (!objectIds_.emplace(id->get<int64_t>(), &o).second)
+        failAt(i, "id", "object id " + id->dump() + " is used twice");
+    }
+    if (auto t = j.find("tag"); t != j.end()) {
+      if (!t->is_string()) failAt(i, "tag", "expected a string");
+      o.setTag(t->get<std::string>());
+    }
+    if (auto l = j.find("layer"); l != j.end()) {
+      int layer = -1;
+      if (l->is_number_integer()) layer = l->get<int>();
+      else if (l->is_string()) layer = layers_.index(l->get<std::string>());
+      if (!LayerTable::valid(layer)) failAt(i, "layer", l->dump() + " is not a layer index (0-31) or name");
+      o.setLayer(layer);
+    }
+    if (auto a = j.find("active"); a != j.end()) {
+      if (!a->is_boolean()) failAt(i, "active", "expected true or false");
+      o.setActive(a->get<bool>());
+    }
+    Transform& t = o.transform();
+    if (auto p = j.find("position"); p != j.end()) t.setLocalPosition(vec3(i, *p, "position"));
+    const bool hasRot = j.contains("rotation");
+    if (hasRot && j.contains("euler")) failAt(i, "rotation", "give \"rotation\" or \"euler\", not both");
+    if (hasRot) {
+      Quat q;
+      try {
+        Codec<Quat>::read(q, j["rotation"], *this);
+      } catch (const FieldError& e) {
+        failAt(i, "rotation", e.what());
+      }
+      if (!(glm::length(q) > 0.5f)) failAt(i, "rotation", "not a rotation");  // also NaN
+      t.setLocalRotation(q);
+    }
+    if (auto e = j.find("euler"); e != j.end()) t.setLocalEulerAngles(vec3(i, *e, "euler"));
+    if (auto s = j.find("scale"); s != j.end()) t.setLocalScale(vec3(i, *s, "scale"));
+
+    for (; nextComponent_ < components_.size() && components_[nextComponent_].owner == i; ++nextComponent_)
+      createComponent(components_[nextComponent_], o);
+  }
+
+  void createComponent(FlatComponent& fc, SceneObject& o) {
+    const Json& j = *fc.json;
+    const size_t i = fc.owner;
+    if (!j.is_object()) failAt(i, "", "a component is a JSON object");
+    for (auto it = j.begin(); it != j.end(); ++it)
+      if (!isComponentKey(it.key())) failAt(i, "component", "unknown key '" + it.key() + "'");
+    auto t = j.find("type");
+    if (t == j.end() || !t->is_string()) failAt(i, "component", "needs a \"type\"");
+    const std::string typeName = t->get<std::string>();
+    const TypeInfo* type = registry_.find(typeName);
+    if (!type) failAt(i, "component " + typeName, "unknown component type '" + typeName + "'");
+    if (!type->create) failAt(i, "component " + typeName, "type '" + typeName + "' cannot be created");
+    std::unique_ptr<Component> c = type->create();
+    if (auto e = j.find("enabled"); e != j.end()) {
+      if (!e->is_boolean()) failAt(i, "component " + typeName + ": enabled", "expected true or false");
+      c->setEnabled(e->get<bool>());
+    }
+    if (auto f = j.find("fields"); f != j.end() && !f->is_object())
+      failAt(i, "component " + typeName + ": fields", "expected an object of fields by name");
+    fc.type = type;
+    fc.component = &o.addComponent(std::move(c), type->type);
+    if (auto id = j.find("id"); id != j.end()) {
+      if (!id->is_number_integer()) failAt(i, "component " + typeName + ": id", "expected an integer");
+      if (!componentIds_.emplace(id->get<int64_t>(), fc.component).second)
+        failAt(i, "component " + typeName + ": id", "component id " + id->dump() + " is used twice");
+    }
+  }
+
+  void readFields(const FlatComponent& fc) {
+    auto f = fc.json->find("fields");
+    if (f == fc.json->end()) return;
+    for (auto it = f->begin(); it != f->end(); ++it) {
+      const std::string where = "component " + fc.type->name + ": field '" + it.key() + "'";
+      const FieldInfo* info = fc.type->field(it.key());
+      if (!info) failAt(fc.owner, where, "unknown field of " + fc.type->name);
+      try {
+        info->read(*fc.component, it.value(), *this);
+      } catch (const FieldError& e) {
+        failAt(fc.owner, where, e.what());
+      } catch (const std::exception& e) {
+        failAt(fc.owner, where, e.what());
+      }
+    }
+  }
+
+  Scene& scene_;
+  std::shared_ptr<const SceneDocument> keep_;  // owner of json_, when the builder holds it
+  const Json& json_;
+  std::string source_;
+  Transform* parent_;
+  SceneLinks links_;
+  const Registry& registry_;
+  const LayerTable& layers_;
+  Phase phase_ = Phase::index;
+  bool started_ = false;
+  bool failed_ = false;
+  std::string error_;
+  bool wasBuilding_ = false;
+  size_t next_ = 0;
+  size_t nextComponent_ = 0;
+  std::vector<FlatObject> objects_;
+  std::vector<FlatComponent> components_;
+  std::vector<SceneObject*> roots_;
+  std::unordered_map<int64_t, SceneObject*> objectIds_;
+  std::unordered_map<int64_t, Component*> componentIds_;
+  std::map<std::pair<std::string, int64_t>, const Json*> assetTable_;
+};
+
+SceneBuilder::SceneBuilder(Scene& scene, std::shared_ptr<const SceneDocument> doc, Transform* parent,
+                           SceneLinks links)
+    : impl_(std::make_unique<Impl>(scene, doc, doc->json, doc->source, parent, std::move(links))) {}
+SceneBuilder::SceneBuilder(Scene& scene, const Json& json, std::string source, Transform* parent,
+                           SceneLinks links)
+    : impl_(std::make_unique<Impl>(scene, nullptr, json, std::move(source), parent, std::move(links))) {}
+SceneBuilder::~SceneBuilder() = default;
+bool SceneBuilder::step(double budgetSeconds) { return impl_->step(budgetSeconds); }
+bool SceneBuilder::complete() const { return impl_->complete(); }
+float SceneBuilder::progress() const { return impl_->progress(); }
+const std::vector<SceneObject*>& SceneBuilder::roots() const { return impl_->roots(); }
+
+}  // namespace engine

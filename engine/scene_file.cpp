@@ -1,0 +1,97 @@
+#include "engine/scene_file.hpp"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/engine.hpp"
+#include "engine/scene.hpp"
+#include "engine/scene_writer.hpp"
+
+namespace engine {
+
+SceneDocument parseSceneText(const std::string& text, const std::string& source) {
+  SceneDocument doc;
+  doc.source = source;
+  try {
+    doc.json = Json::parse(text);
+  } catch (const Json::parse_error& e) {
+    throw SceneFileError(source + ": not valid JSON: " + e.what());
+  }
+  return doc;
+}
+
+SceneDocument readSceneDocument(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw SceneFileError(path + ": cannot be opened");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) throw SceneFileError(path + ": cannot be read");
+  return parseSceneText(ss.str(), path);
+}
+
+std::vector<SceneObject*> buildScene(Scene& scene, const SceneDocument& doc, Transform* parent) {
+  SceneBuilder b(scene, doc.json, doc.source, parent);
+  b.step(0.0);
+  return b.roots();
+}
+
+std::vector<SceneObject*> loadSceneFile(Scene& scene, const std::string& path) {
+  const SceneDocument doc = readSceneDocument(path);
+  return buildScene(scene, doc, nullptr);
+}
+
+namespace {
+SceneObject& buildOne(Scene& scene, const Json& json, const std::string& source, Transform* parent,
+                      SceneLinks links) {
+  const Json* objs = json.is_object() && json.contains("objects") ? &json["objects"] : nullptr;
+  if (!objs || !objs->is_array() || objs->size() != 1)
+    throw SceneFileError(source + ": a template holds exactly one root object");
+  SceneBuilder b(scene, json, source, parent, std::move(links));
+  b.step(0.0);
+  return *b.roots().front();
+}
+}  // namespace
+
+SceneObject& instantiate(Scene& scene, const ObjectTemplate& tpl, Transform* parent) {
+  const std::string source = tpl.name.empty() ? "inline template" : "templates/" + tpl.name + ".json";
+  return buildOne(scene, tpl.data, source, parent, {});
+}
+
+SceneObject& cloneObject(SceneObject& original, Transform* parent) {
+  SceneWriter w(Engine::get().registry(), SceneWriter::Mode::clone);
+  const Json json = w.write({&original});
+  SceneObject& copy = buildOne(original.scene(), json, "copy of '" + original.path() + "'", parent,
+                               std::move(w.links()));
+  if (!parent) {
+    const Transform& from = original.transform();
+    copy.transform().setPositionAndRotation(from.position(), from.rotation());
+    copy.transform().setLocalScale(from.lossyScale());
+  }
+  return copy;
+}
+
+void registerSceneAssetKinds(Registry& r) {
+  AssetKind k;
+  k.name = ObjectTemplate::kAssetKind;
+  k.read = [](const Json& ref, FieldReader&) -> std::shared_ptr<void> {
+    if (ref.is_object() && ref.contains("objects")) {
+      auto t = std::make_shared<ObjectTemplate>();
+      t->data = ref;
+      return t;
+    }
+    if (!ref.is_object() || !ref.contains("name") || !ref["name"].is_string())
+      throw FieldError("expected {\"name\": \"TemplateName\"} or an inline template");
+    const std::string name = ref["name"].get<std::string>();
+    auto t = Engine::get().resources().objectTemplate(name);
+    if (!t) throw FieldError("no template '" + name + "' in the data folder");
+    return std::const_pointer_cast<ObjectTemplate>(t);
+  };
+  k.write = [](const std::shared_ptr<void>& a, FieldWriter&) -> Json {
+    auto t = std::static_pointer_cast<const ObjectTemplate>(a);
+    if (!t->name.empty()) return Json{{"name", t->name}};
+    return t->data;  // inline: {"format", "objects", ...}
+  };
+  r.addAssetKind(std::move(k));
+}
+
+}  // namespace engine
