@@ -1,6 +1,10 @@
 #include "app/setup.hpp"
 #include "engine/engine.hpp"
+#include "missions/mission_registration.hpp"
+#include "road/road_registration.hpp"
 
 void registerAllComponents(engine::Registry& r) {
   engine::registerEngineComponents(r);
+  registerRoadComponents(r);
+  registerMissionComponents(r);
 }

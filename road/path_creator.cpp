@@ -1,0 +1,3 @@
+#include "road/path_creator.hpp"
+
+bool PathCreator::debigMode = true;
