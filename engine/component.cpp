@@ -17,10 +17,7 @@ void Component::setEnabled(bool e) {
   const bool live = isActiveAndEnabled();
   if (created_ && live != lastLive_ && !object_->scene().building()) {
     lastLive_ = live;
-    if (live)
-      onEnable();
-    else
-      onDisable();
+    Scene::hookGuarded(*this, live ? &Component::onEnable : &Component::onDisable);
   }
 }
 

@@ -12,16 +12,17 @@ Scene::Scene(std::string name) : name_(std::move(name)) {}
 
 Scene::~Scene() {
   tearingDown_ = true;
+  // As with any destruction: what was live is disabled first, then every
+  // created component is told it goes.
   for (Component* c : components_) {
-    if (c->destroyed_) continue;
+    if (c->destroyed_ || !c->lastLive_) continue;
+    c->lastLive_ = false;
+    callHook(*c, &Component::onDisable);
+  }
+  // components_ still holds those whose deferred destruction was not flushed yet.
+  for (Component* c : components_) {
     c->destroyed_ = true;
-    if (c->created_) {
-      try {
-        c->onDestroy();
-      } catch (const std::exception& e) {
-        logError(c->object().path(), ": onDestroy failed: ", e.what());
-      }
-    }
+    if (c->created_) callHook(*c, &Component::onDestroy);
   }
   services_.clear();
   components_.clear();
@@ -66,7 +67,9 @@ void Scene::finishCreation() {
   }
 }
 
-void Scene::callHook(Component& c, void (Component::*hook)()) {
+void Scene::callHook(Component& c, void (Component::*hook)()) { hookGuarded(c, hook); }
+
+void Scene::hookGuarded(Component& c, void (Component::*hook)()) {
   try {
     (c.*hook)();
   } catch (const std::exception& e) {
@@ -188,8 +191,9 @@ void Scene::flushDestroyed() {
       }
     }
     auto& engine = Engine::get();
-    for (const Component* c : dyingComps) {
-      Component* m = const_cast<Component*>(c);
+    // In the scene's order, not the set's, so that runs repeat exactly.
+    for (Component* m : components_) {
+      if (!dyingComps.count(m)) continue;
       if (m->created_) callHook(*m, &Component::onDestroy);
       engine.timers().cancelAll(*m);
       engine.routines().stopFor(*m);

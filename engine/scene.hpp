@@ -95,6 +95,8 @@ class Scene {
   void registerComponent(Component& c);
   void notifyGone(SceneObject& o);
   size_t rootIndexOf(const SceneObject& o) const;
+  // Calls a hook; an exception is logged with the object's path and goes no further.
+  static void hookGuarded(Component& c, void (Component::*hook)());
 
  private:
   static bool live(const Component& c, bool includeInactive);

@@ -1,11 +1,71 @@
 #include "engine/scene_manager.hpp"
 
+#include <atomic>
 #include <map>
+#include <thread>
 
 #include "engine/log.hpp"
 #include "engine/scene.hpp"
+#include "engine/scene_file.hpp"
 
 namespace engine {
+
+namespace {
+
+std::string notListed(const std::string& name) {
+  return "scene '" + name + "' is not in the build's list of scenes";
+}
+
+// Progress: parsing (off the main thread) counts up to kParsed, building the
+// objects in slices up to kBuilt, the switch itself completes it.
+constexpr float kParsed = 0.1f;
+constexpr float kBuilt = 0.95f;
+
+class BackgroundLoad : public LoadOperation {
+ public:
+  ~BackgroundLoad() override {
+    if (worker.joinable()) worker.join();
+  }
+  float progress() const override { return progress_; }
+  bool done() const override { return done_; }
+  bool failed() const override { return failed_; }
+  const std::string& error() const override { return error_; }
+
+  void report(float p) {
+    if (p > progress_) progress_ = std::min(p, 1.f);
+  }
+  void finish() {
+    report(1.f);
+    done_ = true;
+  }
+  void fail(std::string why) {
+    builder.reset();
+    scene.reset();
+    failed_ = true;
+    done_ = true;
+    error_ = std::move(why);
+  }
+
+  std::string name;
+  std::string file;
+  SceneManager::Builder code;
+  // Written by the worker, then `parsed` is raised; read after it.
+  std::thread worker;
+  std::atomic<bool> parsed{false};
+  std::shared_ptr<SceneDocument> doc;
+  std::string parseError;
+  // Main thread only. The builder goes before the scene it builds into.
+  std::unique_ptr<Scene> scene;
+  std::unique_ptr<SceneBuilder> builder;
+
+ private:
+  float progress_ = 0.f;
+  bool done_ = false;
+  bool failed_ = false;
+  std::string error_;
+};
+
+}  // namespace
 
 struct SceneManager::Impl {
   struct Source {
@@ -16,12 +76,14 @@ struct SceneManager::Impl {
   std::vector<std::string> order;
   std::string pending;
   std::string activeName;
+  std::shared_ptr<BackgroundLoad> background;
 };
 
 SceneManager::SceneManager() : impl_(std::make_unique<Impl>()) {}
 SceneManager::~SceneManager() { clear(); }
 
 void SceneManager::clear() {
+  cancelBackground("the scene manager was cleared");
   active_.reset();
   impl_->pending.clear();
   impl_->activeName.clear();
@@ -40,33 +102,38 @@ void SceneManager::addSceneFile(const std::string& name, const std::string& path
 bool SceneManager::has(const std::string& name) const { return impl_->sources.count(name) > 0; }
 std::vector<std::string> SceneManager::names() const { return impl_->order; }
 const std::string& SceneManager::activeName() const { return impl_->activeName; }
+bool SceneManager::loadingInBackground() const { return impl_->background != nullptr; }
 
 bool SceneManager::load(const std::string& name) {
   if (!has(name)) {
-    logError("scene '", name, "' is not in the build's list of scenes");
+    logError(notListed(name));
     return false;
   }
+  cancelBackground("replaced by loading '" + name + "'");
   impl_->pending = name;
   return true;
 }
 
 bool SceneManager::loadNow(const std::string& name, std::string* error) {
   auto it = impl_->sources.find(name);
-  if (it == impl_->sources.end()) {
-    const std::string msg = "scene '" + name + "' is not in the build's list of scenes";
+  auto failWith = [&](const std::string& msg) {
     if (error) *error = msg;
     logError(msg);
     return false;
-  }
+  };
+  if (it == impl_->sources.end()) return failWith(notListed(name));
+  cancelBackground("replaced by loading '" + name + "'");
+  impl_->pending.clear();
   auto scene = std::make_unique<Scene>(name);
   scene->setBuilding(true);
   try {
-    if (it->second.builder) it->second.builder(*scene);
+    if (it->second.builder)
+      it->second.builder(*scene);
+    else
+      loadSceneFile(*scene, it->second.file);
   } catch (const std::exception& e) {
-    const std::string msg = "scene '" + name + "' failed to build: " + e.what();
-    if (error) *error = msg;
-    logError(msg);
-    return false;
+    // The half-built scene goes without a single hook having run.
+    return failWith("scene '" + name + "' failed to load: " + e.what());
   }
   scene->setBuilding(false);
   impl_->activeName = name;
@@ -74,7 +141,85 @@ bool SceneManager::loadNow(const std::string& name, std::string* error) {
   return true;
 }
 
-std::shared_ptr<LoadOperation> SceneManager::loadInBackground(const std::string&) { return nullptr; }
+std::shared_ptr<LoadOperation> SceneManager::loadInBackground(const std::string& name) {
+  auto it = impl_->sources.find(name);
+  if (it == impl_->sources.end()) {
+    logError(notListed(name));
+    return nullptr;
+  }
+  cancelBackground("replaced by loading '" + name + "'");
+  impl_->pending.clear();
+  auto op = std::make_shared<BackgroundLoad>();
+  op->name = name;
+  op->code = it->second.builder;
+  op->file = it->second.file;
+  if (!op->code) {
+    BackgroundLoad* raw = op.get();  // the operation joins the worker before it goes
+    op->worker = std::thread([raw] {
+      try {
+        raw->doc = std::make_shared<SceneDocument>(readSceneDocument(raw->file));
+      } catch (const std::exception& e) {
+        raw->parseError = e.what();
+      }
+      raw->parsed.store(true, std::memory_order_release);
+    });
+  }
+  impl_->background = op;
+  return op;
+}
+
+void SceneManager::cancelBackground(const std::string& why) {
+  if (!impl_->background) return;
+  auto op = std::move(impl_->background);
+  logInfo("background load of '", op->name, "' cancelled: ", why);
+  op->fail("cancelled: " + why);
+}
+
+void SceneManager::advanceBackground() {
+  std::shared_ptr<BackgroundLoad> op = impl_->background;
+  auto failWith = [&](const std::string& msg) {
+    logError(msg);
+    impl_->background.reset();
+    op->fail(msg);
+  };
+  if (!op->scene) {
+    if (!op->code) {
+      if (!op->parsed.load(std::memory_order_acquire)) return;
+      op->worker.join();
+      if (!op->doc) return failWith("scene '" + op->name + "' failed to load: " + op->parseError);
+    }
+    op->scene = std::make_unique<Scene>(op->name);
+    op->scene->setBuilding(true);
+    if (op->code) {
+      // Scenes built in code have no slices: they are built in one go.
+      try {
+        op->code(*op->scene);
+      } catch (const std::exception& e) {
+        return failWith("scene '" + op->name + "' failed to load: " + e.what());
+      }
+    } else {
+      op->builder = std::make_unique<SceneBuilder>(*op->scene, op->doc);
+      op->report(kParsed);
+      return;  // the parse result arrived this frame; building starts with the next
+    }
+  }
+  if (op->builder) {
+    try {
+      const bool finished = op->builder->step(budget_);
+      op->report(kParsed + (kBuilt - kParsed) * op->builder->progress());
+      if (!finished) return;
+    } catch (const std::exception& e) {
+      return failWith("scene '" + op->name + "' failed to load: " + e.what());
+    }
+    op->builder.reset();
+  }
+  impl_->background.reset();
+  std::unique_ptr<Scene> next = std::move(op->scene);
+  next->setBuilding(false);
+  impl_->activeName = op->name;
+  activate(std::move(next));
+  op->finish();
+}
 
 void SceneManager::activate(std::unique_ptr<Scene> next) {
   // Objects marked to survive move into the new scene before the old one goes.
@@ -82,17 +227,23 @@ void SceneManager::activate(std::unique_ptr<Scene> next) {
     for (SceneObject* root : active_->rootObjects())
       if (root->keepsAcrossLoads()) next->adopt(*active_, *root);
   }
+  // The new scene is active before its components' onCreate runs, so that they
+  // find their own scene's objects; the old scene is gone by then.
   active_ = std::move(next);
   active_->finishCreation();
   for (auto& l : listeners_) l(*active_);
 }
 
 void SceneManager::setActive(std::unique_ptr<Scene> scene) {
+  cancelBackground("replaced by another scene");
   impl_->activeName = scene ? scene->name() : "";
   active_ = std::move(scene);
 }
 
-std::unique_ptr<Scene> SceneManager::takeActive() { return std::move(active_); }
+std::unique_ptr<Scene> SceneManager::takeActive() {
+  impl_->activeName.clear();
+  return std::move(active_);
+}
 
 void SceneManager::update() {
   if (!impl_->pending.empty()) {
@@ -100,6 +251,7 @@ void SceneManager::update() {
     name.swap(impl_->pending);
     loadNow(name);
   }
+  if (impl_->background) advanceBackground();
 }
 
 }  // namespace engine

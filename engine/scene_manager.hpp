@@ -13,6 +13,7 @@ class LoadOperation {
  public:
   virtual ~LoadOperation() = default;
   virtual float progress() const = 0;  // 0..1, never goes backwards
+  // True once finished, whether the scene became active or the load failed.
   virtual bool done() const = 0;
   virtual bool failed() const = 0;
   virtual const std::string& error() const = 0;
@@ -38,7 +39,11 @@ class SceneManager {
   bool loadNow(const std::string& name, std::string* error = nullptr);
   // Parses on a worker thread and builds in time-budgeted slices per frame;
   // the new scene replaces the old one when complete. Null for an unknown name.
+  // The latest request wins: a later load or background load cancels this one.
   std::shared_ptr<LoadOperation> loadInBackground(const std::string& name);
+  // Main-thread time a background load may take per frame (seconds).
+  void setBackgroundBudget(double seconds) { budget_ = seconds; }
+  bool loadingInBackground() const;
 
   Scene* active() const { return active_.get(); }
   const std::string& activeName() const;
@@ -55,6 +60,9 @@ class SceneManager {
 
  private:
   void activate(std::unique_ptr<Scene> next);
+  void advanceBackground();
+  void cancelBackground(const std::string& why);
+  double budget_ = 0.008;
   std::unique_ptr<Impl> impl_;
   std::unique_ptr<Scene> active_;
   std::vector<std::function<void(Scene&)>> listeners_;

@@ -46,10 +46,7 @@ void SceneObject::refreshActive(bool fireHooks) {
     const bool live = c->isActiveAndEnabled();
     if (c->created_ && live != c->lastLive_ && fireHooks && !scene_->building()) {
       c->lastLive_ = live;
-      if (live)
-        c->onEnable();
-      else
-        c->onDisable();
+      Scene::hookGuarded(*c, live ? &Component::onEnable : &Component::onDisable);
     }
   }
   for (Transform* c : transform_.children()) c->object().refreshActive(fireHooks);
