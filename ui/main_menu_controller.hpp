@@ -1,0 +1,85 @@
+#pragma once
+// The garage menu: the bus carousel, the selected bus's name, its current mission
+// in the travel planner, previous/next mission, departure and quit. One per game
+// scene, on the object "MainMenuController".
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/component.hpp"
+#include "engine/math.hpp"
+#include "engine/ref.hpp"
+#include "missions/mission_config.hpp"
+#include "play/game_status.hpp"
+
+namespace engine {
+class LayoutRect;
+class SceneObject;
+class Text;
+}  // namespace engine
+class VehicleConfig;
+class Waypoint;
+
+class MainMenuController : public engine::Component {
+ public:
+  // Set with the scene.
+  engine::Ref<engine::LayoutRect> ContentsView;       // the carousel's scrolling strip
+  engine::Ref<engine::SceneObject> contentButtons;    // parent of the bus buttons
+  engine::Ref<engine::Text> machineName;              // display name of the selected bus
+  engine::Ref<engine::Text> travelPlanner;            // the planner's headline
+  std::vector<engine::Ref<engine::SceneObject>> StationList;  // station panels, k + 2 stations on panel k
+  std::vector<engine::Ref<engine::SceneObject>> lockers;      // lock markers of a locked mission
+  engine::Ref<engine::SceneObject> departNowButton;
+  engine::Ref<engine::SceneObject> stopPoints;  // may be unset
+  engine::Ref<engine::SceneObject> MenuUI;
+
+  // Working state.
+  engine::Ref<engine::SceneObject> trafficSystem;  // "TrafficSystem", parent of every waypoint
+  engine::Ref<engine::SceneObject> lastSelectedButton;
+  engine::Ref<VehicleConfig> activeVehicle;
+  // The mission shown in the planner; empty while the selected bus has none.
+  std::optional<MissionConfig> currentMissionConfig;
+  engine::Ref<Waypoint> startWaypoint;
+  engine::Ref<Waypoint> endWaypoint;
+  engine::Ref<engine::SceneObject> startPosition;  // "BusSpawnPoint" of the first stop
+
+  static engine::Ref<MainMenuController> instance;
+  static GameStatus gameStatus;
+  static engine::Vec3 currenBusMenuPosition;
+  static engine::Quat currenBusMenuRotation;
+
+  static constexpr const char* kLastSelectedVehicle = "LAST_SELECTED_VEHICLE";
+  static constexpr const char* kDefaultBus = "URBAN_NEW_YORK_BUS";
+
+  void onCreate() override;
+  void onStart() override;  // start-up selection
+
+  // Bus selection (the carousel's buttons).
+  void OnScrollBarButtonClick(engine::SceneObject* button);
+  void OnScrollBarButtonClick(engine::SceneObject* button, bool flag);
+  void CenterScrollOnButton(engine::SceneObject* button);
+  // Mission browsing (previous / next).
+  void OnLeftButtonClick();
+  void OnRightButtonClick();
+  static VehicleConfig* GetActiveVehicle();
+  static void UpdateVehicles();
+  void QuitGame();
+  void OnDeviceBackButtonClicked();
+
+  void DisplayMissionOnTravelPlanner(const MissionConfig& mission);
+
+  // Departure and the stop marks.
+  void OnDepartNowButtonClick();
+  void EnableStopPointSign(const std::vector<int>& listOfStopPoints, int indexOfBusLine);
+  void DisableStopPointSign();
+  void ReloadActiveTrainMission();
+
+ private:
+  // The bus button for a name, or null.
+  engine::SceneObject* buttonNamed(const std::string& name) const;
+  void showMission(const std::optional<MissionConfig>& mission);
+};
+
+// A stop name as a planner card shows it: trimmed, broken after every "W", "E",
+// "Ave." and "St.", and at every "_".
+std::string travelPlannerStopName(const std::string& busStopName);
