@@ -1,0 +1,47 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/widgets/graphic.hpp"
+
+namespace engine {
+
+struct TextStyle {
+  float fontSize = 14.f;
+  Alignment alignment = Alignment::UpperLeft;
+  float lineSpacing = 1.f;
+  bool wrap = false;
+  Color color{1.f};
+  Color shadowColor{0.f, 0.f, 0.f, 0.f};  // drawn under the text when its alpha > 0
+  Vec2 shadowOffset{1.5f, -1.5f};
+};
+
+struct TextLine {
+  std::vector<uint32_t> chars;
+  float width = 0.f;
+};
+// Lines broken at "\n" and, when `maxWidth` >= 0, at spaces to fit that width.
+std::vector<TextLine> layoutTextLines(Font& font, const std::string& text, float fontSize, float maxWidth);
+Vec2 measureText(Font& font, const std::string& text, float fontSize, float lineSpacing);
+// Draws `text` into the box (lo, hi) of a space that `toCanvas` maps to canvas units.
+void drawText(DrawContext& ctx, const glm::mat3& toCanvas, Vec2 lo, Vec2 hi, const std::string& text,
+              const TextStyle& style);
+
+// Text in the UI font: size in canvas units, lines broken at "\n" (and at spaces
+// when wrap is on and a line is wider than the rectangle).
+class Text : public Graphic {
+ public:
+  std::string text;
+  float fontSize = 14.f;
+  Alignment alignment = Alignment::UpperLeft;
+  float lineSpacing = 1.f;
+  bool wrap = false;
+  Color shadowColor{0.f, 0.f, 0.f, 0.f};
+  Vec2 shadowOffset{1.5f, -1.5f};
+
+  Text() { hitTest = false; }
+  void build(DrawContext& ctx) override;
+  bool preferredSize(Vec2& out, Font* font) const override;
+};
+
+}  // namespace engine

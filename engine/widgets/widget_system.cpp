@@ -1,0 +1,392 @@
+#include "engine/widgets/widget_system.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/input/input.hpp"
+#include "engine/log.hpp"
+#include "engine/render/renderer.hpp"
+#include "engine/resources.hpp"
+#include "engine/scene.hpp"
+#include "engine/widgets/canvas.hpp"
+#include "engine/widgets/font.hpp"
+#include "engine/widgets/graphic.hpp"
+#include "engine/widgets/layout_group.hpp"
+#include "engine/widgets/scroll_strip.hpp"
+#include "engine/widgets/selectable.hpp"
+
+namespace engine {
+
+namespace {
+constexpr float kDragThreshold = 10.f;  // pixels before a press becomes a drag
+
+glm::mat3 translate2(const Vec2& t) {
+  glm::mat3 m(1.f);
+  m[2] = glm::vec3(t, 1.f);
+  return m;
+}
+
+// Local placement of a rectangle: pivot position, rotation about z, scale.
+glm::mat3 localMatrix(const Transform& t, const Vec2& pivotPos) {
+  const Vec3 x = t.localRotation() * Vec3(1.f, 0.f, 0.f);
+  const float a = std::atan2(x.y, x.x);
+  const Vec2 s(t.localScale());
+  const float c = std::cos(a), sn = std::sin(a);
+  glm::mat3 m(1.f);
+  m[0] = glm::vec3(c * s.x, sn * s.x, 0.f);
+  m[1] = glm::vec3(-sn * s.y, c * s.y, 0.f);
+  m[2] = glm::vec3(pivotPos, 1.f);
+  return m;
+}
+
+UiClip intersect(const UiClip& a, const UiClip& b) {
+  if (!a.active()) return b;
+  if (!b.active()) return a;
+  const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  return UiClip{x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+}
+
+bool inside(const UiClip& c, const Vec2& p) {
+  return !c.active() || (p.x >= c.x && p.y >= c.y && p.x < c.x + c.w && p.y < c.y + c.h);
+}
+
+LayoutGroup* groupOf(SceneObject& o) {
+  LayoutGroup* g = o.component<LayoutGroup>();
+  return g && g->enabled() ? g : nullptr;
+}
+
+// Preferred sizes, children before parents.
+void measure(Transform& t, Font* font) {
+  for (Transform* c : t.children())
+    if (c->object().activeSelf()) measure(*c, font);
+  LayoutRect* r = t.object().component<LayoutRect>();
+  if (!r) return;
+  if (LayoutGroup* g = groupOf(t.object())) {
+    Vec2 sum(0.f), mx(0.f);
+    int n = 0;
+    for (Transform* c : t.children()) {
+      LayoutRect* cr = c->object().activeSelf() ? c->object().component<LayoutRect>() : nullptr;
+      if (!cr) continue;
+      sum += cr->preferred_;
+      mx = glm::max(mx, cr->preferred_);
+      ++n;
+    }
+    const float gaps = n > 1 ? g->spacing * float(n - 1) : 0.f;
+    const Vec2 pad(g->padding.x + g->padding.y, g->padding.z + g->padding.w);
+    r->preferred_ = g->horizontal() ? Vec2(sum.x + gaps, mx.y) + pad : Vec2(mx.x, sum.y + gaps) + pad;
+    return;
+  }
+  for (Graphic* gr : t.object().componentsOf<Graphic>()) {
+    Vec2 p;
+    if (gr->enabled() && gr->preferredSize(p, font)) {
+      r->preferred_ = p;
+      return;
+    }
+  }
+  r->preferred_ = r->size + (r->anchorMax - r->anchorMin) * r->parentSize_;
+}
+}  // namespace
+
+struct WidgetSystem::Frame {
+  Vec2 size{0.f};
+  Vec2 pivot{0.f};
+  glm::mat3 toCanvas{1.f};
+  LayoutGroup* group = nullptr;
+};
+
+WidgetSystem::WidgetSystem() = default;
+WidgetSystem::~WidgetSystem() = default;
+
+Vec2 WidgetSystem::screenSize() const {
+  if (screenSet_) return screen_;
+  if (Renderer* r = Engine::get().system<Renderer>(); r && r->width() > 0 && r->height() > 0)
+    return Vec2(float(r->width()), float(r->height()));
+  if (SDL_WasInit(SDL_INIT_VIDEO)) {
+    if (SDL_Window* w = SDL_GL_GetCurrentWindow()) {
+      int dw = 0, dh = 0;
+      SDL_GL_GetDrawableSize(w, &dw, &dh);
+      if (dw > 0 && dh > 0) return Vec2(float(dw), float(dh));
+    }
+  }
+  return screen_;
+}
+
+Font* WidgetSystem::font() {
+  if (!font_ && !fontTried_) {
+    fontTried_ = true;
+    const std::string path = Engine::get().resources().resolve("fonts/DejaVuSans.ttf");
+    std::string error;
+    font_ = path.empty() ? nullptr : Font::load(path, &error);
+    if (!font_) logError("widgets: no UI font, texts are not drawn (", path.empty() ? "no data folder" : error, ")");
+  }
+  return font_.get();
+}
+
+void WidgetSystem::layoutTree(Transform& parent, const Frame& f) {
+  const Vec2 pmin = -f.pivot * f.size;
+  std::vector<LayoutRect*> rects;
+  for (Transform* c : parent.children()) {
+    if (!c->object().activeSelf()) continue;
+    if (LayoutRect* r = c->object().component<LayoutRect>()) {
+      rects.push_back(r);
+      r->parentSize_ = f.size;
+      r->placedByGroup_ = false;
+    } else {
+      layoutTree(*c, f);  // plain objects pass their parent's rectangle through
+    }
+  }
+
+  if (LayoutGroup* g = f.group; g && !rects.empty()) {
+    const bool h = g->horizontal();
+    const int main = h ? 0 : 1, cross = h ? 1 : 0;
+    const Vec2 innerLo = pmin + Vec2(g->padding.x, g->padding.w);
+    const Vec2 innerSize = glm::max(Vec2(0.f), f.size - Vec2(g->padding.x + g->padding.y, g->padding.z + g->padding.w));
+    const bool expandMain = h ? g->expandChildWidth : g->expandChildHeight;
+    const bool expandCross = h ? g->expandChildHeight : g->expandChildWidth;
+    std::vector<Vec2> sizes;
+    float total = g->spacing * float(rects.size() - 1);
+    for (LayoutRect* r : rects) {
+      sizes.push_back(r->preferred_);
+      total += r->preferred_[main];
+    }
+    if (expandMain && total < innerSize[main]) {
+      const float extra = (innerSize[main] - total) / float(rects.size());
+      for (auto& s : sizes) s[main] += extra;
+      total = innerSize[main];
+    }
+    const Vec2 a = alignmentFactors(g->childAlignment);
+    // Rows run left to right, columns top to bottom.
+    float pos = h ? innerLo.x + (innerSize.x - total) * a.x
+                  : innerLo.y + total + (innerSize.y - total) * a.y;
+    for (size_t i = 0; i < rects.size(); ++i) {
+      LayoutRect* r = rects[i];
+      Vec2 s = sizes[i];
+      if (expandCross) s[cross] = innerSize[cross];
+      Vec2 lo;
+      const float crossFactor = h ? a.y : a.x;
+      lo[cross] = innerLo[cross] + (innerSize[cross] - s[cross]) * crossFactor;
+      if (h) {
+        lo.x = pos;
+        pos += s.x + g->spacing;
+      } else {
+        lo.y = pos - s.y;
+        pos -= s.y + g->spacing;
+      }
+      r->rectSize_ = s;
+      r->pivotPos_ = lo + r->pivot * s;
+      r->placedByGroup_ = true;
+    }
+  }
+
+  for (LayoutRect* r : rects) {
+    if (!r->placedByGroup_) {
+      const Vec2 amin = pmin + r->anchorMin * f.size, amax = pmin + r->anchorMax * f.size;
+      Vec2 s = (amax - amin) + r->size;
+      if (ContentFitter* fit = r->object().component<ContentFitter>(); fit && fit->enabled()) {
+        if (fit->horizontalFit == FitMode::PreferredSize) s.x = r->preferred_.x;
+        if (fit->verticalFit == FitMode::PreferredSize) s.y = r->preferred_.y;
+      }
+      r->rectSize_ = s;
+      r->pivotPos_ = amin + (amax - amin) * r->pivot + r->anchoredPosition;
+    }
+    Transform& t = r->transform();
+    const Vec3 lp = t.localPosition();
+    if (lp.x != r->pivotPos_.x || lp.y != r->pivotPos_.y) t.setLocalPosition(Vec3(r->pivotPos_, lp.z));
+    r->toCanvas_ = f.toCanvas * localMatrix(t, r->pivotPos_);
+    layoutTree(t, Frame{r->rectSize_, r->pivot, r->toCanvas_, groupOf(r->object())});
+  }
+}
+
+void WidgetSystem::drawTree(Transform& t, DrawContext& ctx, float gameDt, float realDt) {
+  SceneObject& o = t.object();
+  if (!o.activeSelf()) return;
+  const UiClip saved = ctx.clip;
+  LayoutRect* r = o.component<LayoutRect>();
+  const bool visible = !r || std::fabs(glm::determinant(r->toCanvas())) > 1e-12f;
+  if (r && visible) {
+    if (ClipRect* c = o.component<ClipRect>(); c && c->enabled()) {
+      Vec2 k[4];
+      r->canvasCorners(k);
+      Vec2 lo(1e30f), hi(-1e30f);
+      for (auto& p : k) {
+        lo = glm::min(lo, ctx.toScreen(p));
+        hi = glm::max(hi, ctx.toScreen(p));
+      }
+      ctx.clip = intersect(ctx.clip, UiClip{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y});
+    }
+  }
+  for (auto& comp : o.components()) {
+    Component* c = comp.get();
+    if (c->destroyed() || !c->enabled()) continue;
+    if (auto* s = dynamic_cast<Selectable*>(c)) s->refreshTint();
+    if (auto* s = dynamic_cast<ScrollStrip*>(c)) s->step(realDt);
+    auto* g = dynamic_cast<Graphic*>(c);
+    if (!g) continue;
+    g->advanceTween(gameDt, realDt);
+    if (!r || !visible) continue;
+    g->build(ctx);
+    if (g->hitTest)
+      hits_.push_back({Ref<Graphic>(g), glm::inverse(r->toCanvas()), r->rectMin(), r->rectMax(), ctx.scale, ctx.clip});
+  }
+  for (Transform* c : t.children()) drawTree(*c, ctx, gameDt, realDt);
+  ctx.clip = saved;
+}
+
+void WidgetSystem::build(Scene& scene, float gameDt, float realDt) {
+  builtScreen_ = screenSize();
+  gui_.setScreenSize(builtScreen_);
+  std::vector<Canvas*> canvases;
+  for (Canvas* c : scene.findComponents<Canvas>()) {
+    if (!c->enabled()) continue;
+    // A canvas inside another one is part of that one's tree.
+    const Transform* p = c->transform().parent();
+    bool nested = false;
+    for (; p && !nested; p = p->parent()) nested = p->object().component<Canvas>() != nullptr;
+    if (!nested) canvases.push_back(c);
+  }
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+  Font* f = font();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const uint64_t gen = f ? f->generation() : 0;
+    list_.clear();
+    hits_.clear();
+    for (Canvas* c : canvases) {
+      const float scale = c->scaleFor(builtScreen_);
+      c->scale_ = scale;
+      const Vec2 size = builtScreen_ / scale;
+      Frame root{size, Vec2(0.f), glm::mat3(1.f), nullptr};
+      Transform& t = c->transform();
+      measure(t, f);
+      if (LayoutRect* r = c->object().component<LayoutRect>()) {
+        r->parentSize_ = size;
+        r->rectSize_ = size;
+        r->pivotPos_ = r->pivot * size;
+        r->toCanvas_ = translate2(r->pivotPos_);
+        root = Frame{size, r->pivot, r->toCanvas_, groupOf(c->object())};
+      }
+      layoutTree(t, root);
+      DrawContext ctx{list_, scale, builtScreen_.y, UiClip{}, f};
+      drawTree(t, ctx, attempt == 0 ? gameDt : 0.f, attempt == 0 ? realDt : 0.f);
+    }
+    DrawContext ctx{list_, 1.f, builtScreen_.y, UiClip{}, f};
+    gui_.build(ctx);
+    // The atlas was emptied to make room: quads built before point at old glyphs.
+    if (!f || f->generation() == gen) break;
+  }
+  if (f) f->flush();
+}
+
+void WidgetSystem::render(Scene& scene) {
+  const auto& clock = Engine::get().clock();
+  build(scene, clock.deltaTime(), clock.unscaledDeltaTime());
+  gui_.clear();
+  if (submit_) submit_(list_);
+  else if (Renderer* r = Engine::get().system<Renderer>()) r->submitUi(list_);
+}
+
+// ---- pointers -------------------------------------------------------------
+
+Graphic* WidgetSystem::hitTest(const Vec2& px) const {
+  const HitEntry* e = hitEntry(px);
+  return e ? e->graphic.get() : nullptr;
+}
+
+const WidgetSystem::HitEntry* WidgetSystem::hitEntry(const Vec2& px) const {
+  for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
+    Graphic* g = it->graphic.get();
+    if (!g || !g->isActiveAndEnabled() || !g->hitTest || !inside(it->clip, px)) continue;
+    const Vec2 canvas(px.x / it->scale, (builtScreen_.y - px.y) / it->scale);
+    const Vec2 local(it->fromCanvas * glm::vec3(canvas, 1.f));
+    if (local.x >= it->lo.x && local.x <= it->hi.x && local.y >= it->lo.y && local.y <= it->hi.y) return &*it;
+  }
+  return nullptr;
+}
+
+Component* WidgetSystem::handlerFor(Graphic* g, bool wantDrag, Component* from) const {
+  Transform* t = from ? from->transform().parent() : g ? &g->transform() : nullptr;
+  if (from && dynamic_cast<PointerHandler*>(from)->wantsDrag()) return from;
+  for (; t; t = t->parent()) {
+    for (auto& c : t->object().components()) {
+      auto* h = dynamic_cast<PointerHandler*>(c.get());
+      if (!h || c->destroyed()) continue;
+      if (!wantDrag) return h->acceptsPointer() ? c.get() : nullptr;  // the topmost handler decides
+      if (h->wantsDrag() && h->acceptsPointer()) return c.get();
+    }
+    if (t->object().component<Canvas>()) break;
+  }
+  return nullptr;
+}
+
+PointerInfo WidgetSystem::info(const PointerState& s, int id, const Vec2& pos, const Vec2& delta) const {
+  PointerInfo p;
+  p.id = id;
+  p.position = pos;
+  p.delta = delta;
+  p.canvasScale = s.scale;
+  p.screenHeight = builtScreen_.y;
+  return p;
+}
+
+void WidgetSystem::routePointer(const PointerEvent& e) {
+  using K = PointerEvent::Kind;
+  if (e.kind == K::down) {
+    PointerState s;
+    s.start = s.last = e.position;
+    const HitEntry* hit = hitEntry(e.position);
+    Graphic* g = hit ? hit->graphic.get() : nullptr;
+    if (hit) s.scale = hit->scale;
+    if (Component* c = handlerFor(g, false)) {
+      s.press = Ref<Component>(c);
+      dynamic_cast<PointerHandler*>(c)->pointerDown(info(s, e.id, e.position, Vec2(0.f)));
+    }
+    pointers_[e.id] = s;
+    return;
+  }
+  auto it = pointers_.find(e.id);
+  if (it == pointers_.end()) return;
+  PointerState& s = it->second;
+  const Vec2 delta = e.position - s.last;
+  s.last = e.position;
+  if (e.kind == K::move) {
+    if (!s.dragging) {
+      Component* press = s.press.get();
+      const bool immediate = press && dynamic_cast<PointerHandler*>(press)->wantsDrag();
+      if (!immediate && glm::length(e.position - s.start) < kDragThreshold) return;
+      Component* d = press ? handlerFor(nullptr, true, press) : nullptr;
+      if (!d && !press) d = handlerFor(hitTest(s.start), true);
+      if (!d) return;
+      s.dragging = true;
+      s.dragger = Ref<Component>(d);
+      if (press && press != d) {
+        // The strip takes over: the button is let go without a click.
+        dynamic_cast<PointerHandler*>(press)->pointerUp(info(s, e.id, e.position, delta), false);
+        s.press.reset();
+      }
+      dynamic_cast<PointerHandler*>(d)->dragBegin(info(s, e.id, s.start, Vec2(0.f)));
+    }
+    if (Component* d = s.dragger.get()) dynamic_cast<PointerHandler*>(d)->drag(info(s, e.id, e.position, delta));
+    return;
+  }
+  // Up.
+  const PointerInfo p = info(s, e.id, e.position, delta);
+  if (Component* d = s.dragger.get(); d && s.dragging) dynamic_cast<PointerHandler*>(d)->dragEnd(p);
+  if (Component* c = s.press.get()) {
+    const bool over = handlerFor(hitTest(e.position), false) == c;
+    auto* h = dynamic_cast<PointerHandler*>(c);
+    h->pointerUp(p, over);
+    if (over && !s.dragging && h->acceptsPointer()) h->pointerClick(p);
+  }
+  pointers_.erase(it);
+}
+
+void WidgetSystem::beginFrame(Scene*) {
+  gui_.clear();
+  if (Input* in = Engine::get().system<Input>())
+    for (const PointerEvent& e : in->pointerEvents()) routePointer(e);
+}
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+#pragma once
+// Lays out every active canvas, builds the screen-space draw list (canvases by
+// sort order, then the GUI pass) and routes pointer and touch events to widgets.
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/engine.hpp"
+#include "engine/ref.hpp"
+#include "engine/render/ui_draw_list.hpp"
+#include "engine/widgets/gui.hpp"
+#include "engine/widgets/pointer_handler.hpp"
+
+namespace engine {
+
+class Canvas;
+class Font;
+class Graphic;
+class LayoutRect;
+class Transform;
+struct PointerEvent;
+struct DrawContext;
+
+class WidgetSystem : public EngineSystem {
+ public:
+  WidgetSystem();
+  ~WidgetSystem() override;
+
+  // Pointer events of the frame (from Input) go to widgets, hit-tested
+  // against the layout of the last frame.
+  void beginFrame(Scene* scene) override;
+  // Layout, tweens, draw list, then hands the list to the submit hook (by default
+  // the engine's Renderer, which draws it after the cameras).
+  void render(Scene& scene) override;
+
+  // Framebuffer size in pixels. Unset: the renderer's window size, else the current
+  // GL window's drawable size, else 1280 × 720.
+  void setScreenSize(const Vec2& px) { screen_ = px; screenSet_ = true; }
+  Vec2 screenSize() const;
+  void setSubmit(std::function<void(const UiDrawList&)> fn) { submit_ = std::move(fn); }
+  const UiDrawList& drawList() const { return list_; }
+  Gui& gui() { return gui_; }
+
+  // The UI font (fonts/DejaVuSans.ttf in the data folder, loaded on first use).
+  Font* font();
+  void setFont(std::shared_ptr<Font> f) { font_ = std::move(f); fontTried_ = true; }
+
+  // Routes one event now (render must have run once for hit-testing).
+  void routePointer(const PointerEvent& e);
+  // The topmost widget with hit-testing on under a framebuffer pixel, or null.
+  Graphic* hitTest(const Vec2& px) const;
+  // Lays out and builds without submitting (tests, tools).
+  void build(Scene& scene, float gameDt = 0.f, float realDt = 0.f);
+
+ private:
+  struct Frame;
+  struct HitEntry {
+    Ref<Graphic> graphic;
+    glm::mat3 fromCanvas{1.f};
+    Vec2 lo{0.f}, hi{0.f};
+    float scale = 1.f;
+    UiClip clip;
+  };
+  struct PointerState {
+    Ref<Component> press;  // handler that took the press
+    Ref<Component> dragger;
+    Vec2 start{0.f}, last{0.f};
+    bool dragging = false;
+    float scale = 1.f;
+  };
+  void layoutTree(Transform& parent, const Frame& f);
+  void drawTree(Transform& t, DrawContext& ctx, float gameDt, float realDt);
+  Component* handlerFor(Graphic* g, bool wantDrag, Component* from = nullptr) const;
+  PointerInfo info(const PointerState& s, int id, const Vec2& pos, const Vec2& delta) const;
+  const HitEntry* hitEntry(const Vec2& px) const;
+
+  UiDrawList list_;
+  Gui gui_;
+  std::vector<HitEntry> hits_;
+  std::map<int, PointerState> pointers_;
+  std::function<void(const UiDrawList&)> submit_;
+  std::shared_ptr<Font> font_;
+  bool fontTried_ = false;
+  Vec2 screen_{1280.f, 720.f};
+  bool screenSet_ = false;
+  Vec2 builtScreen_{1280.f, 720.f};
+};
+
+}  // namespace engine
