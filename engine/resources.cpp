@@ -15,6 +15,7 @@ void Resources::setDataDir(const std::string& dir) {
   text_.clear();
   textures_.clear();
   templates_.clear();
+  shared_.clear();
 }
 
 bool Resources::safeName(const std::string& name) {
@@ -74,8 +75,21 @@ std::shared_ptr<const ObjectTemplate> Resources::objectTemplate(const std::strin
   return t;
 }
 
+std::shared_ptr<void> Resources::shared(const std::string& kind, const std::string& name,
+                                        const std::function<std::shared_ptr<void>()>& make) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (auto it = shared_.find({kind, name}); it != shared_.end()) return it->second;
+  lock.unlock();  // `make` may ask for other resources (a material's texture)
+  auto made = make();
+  lock.lock();
+  if (!made) return nullptr;
+  return shared_.try_emplace({kind, name}, std::move(made)).first->second;
+}
+
 void Resources::releaseUnused() {
   std::lock_guard<std::mutex> lock(mutex_);
+  for (auto it = shared_.begin(); it != shared_.end();)
+    it = it->second.use_count() <= 1 ? shared_.erase(it) : std::next(it);
   for (auto it = textures_.begin(); it != textures_.end();)
     it = it->second.use_count() <= 1 ? textures_.erase(it) : std::next(it);
   for (auto it = templates_.begin(); it != templates_.end();)
@@ -87,6 +101,7 @@ void Resources::clear() {
   text_.clear();
   textures_.clear();
   templates_.clear();
+  shared_.clear();
 }
 
 }  // namespace engine

@@ -1,0 +1,77 @@
+#pragma once
+// OpenGL 3.3 core renderer. The 3D picture is drawn at the quality's render
+// scale and multisampling, then scaled into a window-sized picture that also
+// takes the screen-space lists and is kept for screenshots until the next frame.
+#include <memory>
+#include <string>
+
+#include <epoxy/gl.h>
+
+#include "engine/platform/window.hpp"
+#include "engine/render/gl_resources.hpp"
+#include "engine/render/mesh.hpp"
+#include "engine/render/renderer.hpp"
+
+namespace engine {
+
+struct GpuInfo {
+  std::string vendor, renderer, version, shadingLanguage;
+  int maxSamples = 0;
+};
+
+class GlRenderer : public Renderer {
+ public:
+  // Takes the window whose context is current. Null with `error` set on failure.
+  static std::unique_ptr<GlRenderer> create(std::unique_ptr<Window> window, std::string& error);
+  ~GlRenderer() override;
+
+  bool hasGpu() const override { return true; }
+  int width() const override;
+  int height() const override;
+  Window& window() { return *window_; }
+  const GpuInfo& gpuInfo() const { return info_; }
+  // Frame pacing to the clock's target rate (off for benchmarks).
+  void setPacing(bool on) { pacing_ = on; }
+  std::shared_ptr<Texture> capture() override;
+
+ protected:
+  void beginDraw() override;
+  void drawCamera(CameraPass& pass) override;
+  void drawUi(const UiDrawList& list) override;
+  void present() override;
+  void applyVsync(bool on) override;
+
+ private:
+  struct Target {
+    GLuint fbo = 0, color = 0, depth = 0;
+    int w = 0, h = 0, samples = 0;
+  };
+  struct SurfaceProgram {
+    GLuint id = 0;
+    GLint model, viewProjection, normalMatrix, uvScale, uvOffset, color, emission, texture, unlit, sunDirection,
+        sunColor, ambient, eye, fog, fogColor, fogStart, fogEnd;
+  };
+  GlRenderer() = default;
+  bool init(std::string& error);
+  void ensureTarget(Target& t, int w, int h, int samples, bool depth);
+  static void freeTarget(Target& t);
+  void resolvePicture();
+  void drawItem(const DrawItem& item);
+  void drawLines(const CameraPass& pass);
+
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<GlResources> res_;
+  GpuInfo info_;
+  SurfaceProgram surface_;
+  GLuint skyProgram_ = 0, uiProgram_ = 0;
+  GLint skyInverse_ = -1, skyTop_ = -1, skyHorizon_ = -1, uiScreen_ = -1;
+  GLuint emptyVao_ = 0, uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
+  Target composite_, scene_, resolve_;
+  bool direct_ = true;       // the 3D picture is drawn straight into the window-sized one
+  bool sceneDrawn_ = false;  // this frame
+  bool pacing_ = true;
+  Mesh lines_;
+  FramePacer pacer_;
+};
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/component.hpp"
+#include "engine/render/mesh.hpp"
+
+namespace engine {
+
+class Material;
+
+// Draws a mesh with the object's world pose. Disabled renderers and renderers on
+// inactive branches are not drawn.
+class MeshRenderer : public Component {
+ public:
+  std::shared_ptr<Mesh> mesh;
+  // Shared materials: changing one changes every renderer that holds it. The
+  // first is the surface; more are drawn as further passes over the same mesh.
+  std::vector<std::shared_ptr<Material>> materials;
+  // Never moves: merged with its neighbours of the same material into batches.
+  bool isStatic = false;
+
+  const std::shared_ptr<Material>& material() const;
+  void setMaterial(std::shared_ptr<Material> m);
+
+  // Seen by some camera in the last rendered frame (CPU frustum test, also headless).
+  bool isVisible() const { return visible_; }
+  Bounds worldBounds() const;
+
+  // Renderer side.
+  void setVisible(bool v) { visible_ = v; }
+
+ private:
+  bool visible_ = false;
+};
+
+}  // namespace engine

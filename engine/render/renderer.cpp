@@ -1,0 +1,148 @@
+#include "engine/render/renderer.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/log.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/line_renderer.hpp"
+#include "engine/render/material.hpp"
+#include "engine/render/mesh_renderer.hpp"
+#include "engine/render/static_batches.hpp"
+#include "engine/scene.hpp"
+#include "engine/transform.hpp"
+
+namespace engine {
+
+void Renderer::submitUi(const UiDrawList& list) {
+  const uint32_t base = static_cast<uint32_t>(ui_.vertices.size());
+  const uint32_t firstIndex = static_cast<uint32_t>(ui_.indices.size());
+  ui_.vertices.insert(ui_.vertices.end(), list.vertices.begin(), list.vertices.end());
+  for (uint32_t i : list.indices) ui_.indices.push_back(base + i);
+  for (UiDrawCommand c : list.commands) {
+    c.firstIndex += firstIndex;
+    ui_.commands.push_back(std::move(c));
+  }
+}
+
+int Renderer::pictureWidth() const {
+  return std::max(1, static_cast<int>(std::lround(width() * std::clamp(quality_.renderScale, 0.1f, 2.f))));
+}
+int Renderer::pictureHeight() const {
+  return std::max(1, static_cast<int>(std::lround(height() * std::clamp(quality_.renderScale, 0.1f, 2.f))));
+}
+
+void Renderer::collect(Scene& scene) {
+  cameras_.clear();
+  renderers_.clear();
+  statics_.clear();
+  lines_.clear();
+  // One pass over the scene's components; nothing found here outlives the frame.
+  for (Component* c : scene.components()) {
+    if (auto* r = dynamic_cast<MeshRenderer*>(c)) {
+      r->setVisible(false);
+      if (!r->isActiveAndEnabled() || !r->mesh || r->materials.empty()) continue;
+      (StaticBatches::batchable(*r) ? statics_ : renderers_).push_back(r);
+    } else if (auto* cam = dynamic_cast<Camera*>(c)) {
+      if (cam->isActiveAndEnabled()) cameras_.push_back(cam);
+    } else if (auto* l = dynamic_cast<LineRenderer*>(c)) {
+      if (l->isActiveAndEnabled() && l->positionCount() >= 2) lines_.push_back(l);
+    }
+  }
+  std::stable_sort(cameras_.begin(), cameras_.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+}
+
+void Renderer::render(Scene& scene) {
+  stats_ = {};
+  collect(scene);
+  auto& batches = scene.service<StaticBatches>();
+  batches.update(statics_);
+  stats_.staticBatches = static_cast<int>(batches.batches().size());
+  stats_.batchRebuilds = batches.rebuildsLastUpdate();
+  stats_.cameras = static_cast<int>(cameras_.size());
+  beginDraw();
+
+  const LightingState lighting = LightingState::of(scene);
+  const int pw = pictureWidth(), ph = pictureHeight();
+  for (Camera* cam : cameras_) {
+    CameraPass pass;
+    pass.camera = cam;
+    const Vec4 vp = glm::clamp(cam->viewport, Vec4(0.f), Vec4(1.f));
+    pass.x = static_cast<int>(vp.x * pw);
+    pass.y = static_cast<int>(vp.y * ph);
+    pass.width = std::max(1, static_cast<int>(vp.z * pw));
+    pass.height = std::max(1, static_cast<int>(vp.w * ph));
+    pass.farClip = cam->effectiveFar(quality_.drawDistance);
+    pass.view = cam->viewMatrix();
+    pass.projection = cam->projectionMatrix(float(pass.width) / float(pass.height), quality_.drawDistance);
+    pass.eye = cam->transform().position();
+    pass.lighting = lighting;
+    // Fog reaches its full colour by the draw distance, so the far edge never pops.
+    pass.lighting.fogEnd = std::min(lighting.fogEnd, pass.farClip);
+    pass.lighting.fogStart = std::min(lighting.fogStart, pass.lighting.fogEnd * 0.7f);
+    const Frustum frustum = Frustum::fromMatrix(pass.projection * pass.view);
+
+    for (MeshRenderer* r : renderers_) {
+      if (!cam->drawsLayer(r->object().layer())) continue;
+      const Bounds b = r->worldBounds();
+      if (!frustum.intersects(b)) continue;
+      r->setVisible(true);
+      const Mat4& w = r->transform().worldMatrix();
+      DrawItem item;
+      item.mesh = r->mesh.get();
+      item.world = w;
+      item.mirrored = glm::determinant(glm::mat3(w)) < 0.f;
+      item.distance = glm::distance(pass.eye, b.center());
+      for (const auto& m : r->materials) {
+        if (!m) continue;
+        item.material = m.get();
+        item.texture = m->texture.get();
+        item.unlit = m->unlit;
+        (m->transparent ? pass.transparent : pass.opaque).push_back(item);
+      }
+    }
+    for (StaticBatches::Batch* b : batches.batches()) {
+      if (!cam->drawsLayer(b->layer) || !frustum.intersects(b->bounds)) continue;
+      bool any = false;
+      for (MeshRenderer* r : b->members)
+        if (frustum.intersects(r->worldBounds())) r->setVisible(any = true);
+      if (!any) continue;
+      DrawItem item;
+      item.mesh = b->mesh.get();
+      item.texture = b->texture.get();
+      item.unlit = b->unlit;
+      pass.opaque.push_back(item);
+    }
+    std::sort(pass.transparent.begin(), pass.transparent.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+    for (LineRenderer* l : lines_) {
+      if (!cam->drawsLayer(l->object().layer())) continue;
+      LineItem li{l->worldPoints(), l->width, l->color};
+      Bounds b{li.points[0], li.points[0]};
+      for (const Vec3& p : li.points) b.include({p, p});
+      b.min -= Vec3(li.width);
+      b.max += Vec3(li.width);
+      if (frustum.intersects(b)) pass.lines.push_back(std::move(li));
+    }
+    drawCamera(pass);
+  }
+  for (MeshRenderer* r : renderers_) stats_.visibleRenderers += r->isVisible();
+  for (MeshRenderer* r : statics_) stats_.visibleRenderers += r->isVisible();
+}
+
+void Renderer::endFrame() {
+  drawUi(ui_);
+  ui_.clear();
+  present();
+}
+
+bool Renderer::saveScreenshot(const std::string& path) {
+  auto shot = capture();
+  if (!shot) {
+    logError("no picture to save to ", path, " (no graphics in this run)");
+    return false;
+  }
+  return shot->savePng(path);
+}
+
+}  // namespace engine

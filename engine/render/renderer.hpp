@@ -1,0 +1,124 @@
+#pragma once
+// The renderer: cameras by depth, then the screen-space lists submitted this
+// frame. Visibility is decided here on the CPU, so the null renderer used by
+// headless runs reports the same visibility as the GL one.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/engine.hpp"
+#include "engine/render/frustum.hpp"
+#include "engine/render/lighting.hpp"
+#include "engine/render/ui_draw_list.hpp"
+
+namespace engine {
+
+class Camera;
+class Material;
+class Mesh;
+class MeshRenderer;
+class Scene;
+
+// What the quality level asks of the renderer.
+struct RenderQuality {
+  float renderScale = 1.f;     // 3D picture resolution relative to the window
+  int msaaSamples = 4;         // 0 or 1: no multisampling
+  float drawDistance = 600.f;  // nothing farther is drawn; fog ends here
+};
+
+struct DrawItem {
+  const Mesh* mesh = nullptr;
+  const Material* material = nullptr;  // null for static batches (colours in the vertices)
+  const Texture* texture = nullptr;
+  bool unlit = false;
+  Mat4 world{1.f};
+  bool mirrored = false;
+  float distance = 0.f;  // from the camera, for sorting transparent things
+};
+
+struct LineItem {
+  std::vector<Vec3> points;
+  float width = 1.f;
+  Color color{1.f};
+};
+
+// One camera's share of a frame.
+struct CameraPass {
+  const Camera* camera = nullptr;
+  Mat4 view{1.f}, projection{1.f};
+  Vec3 eye{0.f};
+  float farClip = 1000.f;
+  int x = 0, y = 0, width = 0, height = 0;  // viewport in picture pixels, from bottom-left
+  std::vector<DrawItem> opaque;
+  std::vector<DrawItem> transparent;  // far to near
+  std::vector<LineItem> lines;
+  LightingState lighting;
+};
+
+class Renderer : public EngineSystem {
+ public:
+  struct Stats {
+    int cameras = 0;
+    int visibleRenderers = 0;  // renderers that some camera sees
+    int drawCalls = 0;
+    long long triangles = 0;
+    int staticBatches = 0;
+    int batchRebuilds = 0;
+  };
+
+  virtual bool hasGpu() const = 0;
+  // Size of the window's picture in pixels.
+  virtual int width() const = 0;
+  virtual int height() const = 0;
+
+  void setQuality(const RenderQuality& q) { quality_ = q; }
+  const RenderQuality& quality() const { return quality_; }
+  void setVsync(bool on) { vsync_ = on; applyVsync(on); }
+  bool vsync() const { return vsync_; }
+
+  // Appends a screen-space list to this frame's overlay; lists draw in the order given.
+  void submitUi(const UiDrawList& list);
+
+  void render(Scene& scene) override;
+  void endFrame() override;
+  const Stats& stats() const { return stats_; }
+
+  // The last finished frame, bottom row first; null without a GPU.
+  virtual std::shared_ptr<Texture> capture() { return nullptr; }
+  bool saveScreenshot(const std::string& path);
+
+ protected:
+  virtual void beginDraw() {}
+  virtual void drawCamera(CameraPass& /*pass*/) {}
+  virtual void drawUi(const UiDrawList& /*list*/) {}
+  virtual void present() {}
+  virtual void applyVsync(bool) {}
+  // Pixel size of the 3D picture (the window scaled by the render scale).
+  int pictureWidth() const;
+  int pictureHeight() const;
+  Stats stats_;
+
+ private:
+  void collect(Scene& scene);
+  RenderQuality quality_;
+  bool vsync_ = true;
+  UiDrawList ui_;
+  std::vector<Camera*> cameras_;
+  std::vector<MeshRenderer*> renderers_, statics_;
+  std::vector<class LineRenderer*> lines_;
+};
+
+// No window and no GPU: visibility and statistics only (headless runs, tests).
+class NullRenderer : public Renderer {
+ public:
+  NullRenderer(int w = 1280, int h = 720) : w_(w), h_(h) {}
+  bool hasGpu() const override { return false; }
+  int width() const override { return w_; }
+  int height() const override { return h_; }
+  void setSize(int w, int h) { w_ = w, h_ = h; }
+
+ private:
+  int w_, h_;
+};
+
+}  // namespace engine

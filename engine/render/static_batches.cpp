@@ -1,0 +1,124 @@
+#include "engine/render/static_batches.hpp"
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/render/material.hpp"
+#include "engine/render/mesh_renderer.hpp"
+#include "engine/scene_object.hpp"
+#include "engine/transform.hpp"
+
+namespace engine {
+
+namespace {
+uint64_t mix(uint64_t h, uint64_t v) {
+  h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+  return h;
+}
+uint64_t bitsOf(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, 4);
+  return u;
+}
+uint64_t colorBits(const Color& c) { return Rgba8::fromColor(c).r | (uint64_t(Rgba8::fromColor(c).g) << 8) |
+                                            (uint64_t(Rgba8::fromColor(c).b) << 16) | (uint64_t(Rgba8::fromColor(c).a) << 24); }
+}  // namespace
+
+bool StaticBatches::batchable(const MeshRenderer& r) {
+  const auto& m = r.material();
+  return r.isStatic && r.mesh && m && !m->transparent && r.materials.size() == 1 && !r.mesh->indices.empty();
+}
+
+void StaticBatches::update(const std::vector<MeshRenderer*>& statics) {
+  for (auto& [k, b] : batches_) b.members.clear();
+  for (MeshRenderer* r : statics) {
+    const Vec3 p = Vec3(r->transform().worldMatrix()[3]);
+    const Material& m = *r->material();
+    const Key key{int(std::floor(p.x / kCellSize)), int(std::floor(p.z / kCellSize)), m.texture.get(), m.unlit,
+                  r->object().layer()};
+    Batch& b = batches_[key];
+    if (!b.texture) b.texture = m.texture;
+    b.unlit = m.unlit;
+    b.layer = r->object().layer();
+    b.members.push_back(r);
+  }
+  rebuilds_ = 0;
+  list_.clear();
+  for (auto it = batches_.begin(); it != batches_.end();) {
+    Batch& b = it->second;
+    if (b.members.empty()) {
+      it = batches_.erase(it);
+      continue;
+    }
+    // Anything that changes the merged vertices changes the signature.
+    uint64_t sig = b.members.size();
+    for (MeshRenderer* r : b.members) {
+      const Material& m = *r->material();
+      const Mat4& w = r->transform().worldMatrix();
+      sig = mix(sig, reinterpret_cast<uintptr_t>(r));
+      sig = mix(sig, reinterpret_cast<uintptr_t>(r->mesh.get()) ^ (r->mesh->version() << 48));
+      sig = mix(sig, colorBits(m.color) | (colorBits(m.emission) << 32));
+      sig = mix(sig, bitsOf(m.textureScale.x) ^ (bitsOf(m.textureOffset.x) << 32));
+      sig = mix(sig, bitsOf(m.textureScale.y) ^ (bitsOf(m.textureOffset.y) << 32));
+      for (int c = 0; c < 4; ++c)
+        sig = mix(sig, bitsOf(w[c].x) ^ (bitsOf(w[c].y) << 21) ^ (bitsOf(w[c].z) << 42));
+    }
+    if (!b.mesh || sig != b.signature) {
+      b.signature = sig;
+      rebuild(b);
+      ++rebuilds_;
+    }
+    list_.push_back(&b);
+    ++it;
+  }
+}
+
+void StaticBatches::rebuild(Batch& b) {
+  auto mesh = std::make_shared<Mesh>();
+  size_t verts = 0, idx = 0;
+  for (MeshRenderer* r : b.members) {
+    verts += r->mesh->positions.size();
+    idx += r->mesh->indices.size();
+  }
+  mesh->positions.reserve(verts);
+  mesh->normals.reserve(verts);
+  mesh->uvs.reserve(verts);
+  mesh->colors.reserve(verts);
+  mesh->emissions.reserve(verts);
+  mesh->indices.reserve(idx);
+  for (MeshRenderer* r : b.members) {
+    const Mesh& src = *r->mesh;
+    const Material& m = *r->material();
+    const Mat4& w = r->transform().worldMatrix();
+    const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(w)));
+    const bool mirrored = glm::determinant(glm::mat3(w)) < 0.f;
+    const uint32_t base = static_cast<uint32_t>(mesh->positions.size());
+    const Rgba8 col = Rgba8::fromColor(m.color), em = Rgba8::fromColor(m.emission);
+    for (size_t i = 0; i < src.positions.size(); ++i) {
+      mesh->positions.push_back(Vec3(w * Vec4(src.positions[i], 1.f)));
+      const Vec3 n = nm * src.normals[i];
+      mesh->normals.push_back(glm::length(n) > 0.f ? glm::normalize(n) : kUp);
+      const Vec2 uv = src.uvs.empty() ? Vec2(0.f) : src.uvs[i];
+      mesh->uvs.push_back(uv * m.textureScale + m.textureOffset);
+      Rgba8 c = col;
+      if (!src.colors.empty()) {
+        const Color mixed = col.toColor() * src.colors[i].toColor();
+        c = Rgba8::fromColor(mixed);
+      }
+      mesh->colors.push_back(c);
+      mesh->emissions.push_back(em);
+    }
+    // A mirrored pose turns the winding inside out; swap to keep the front faces.
+    for (size_t t = 0; t + 2 < src.indices.size(); t += 3) {
+      mesh->indices.push_back(base + src.indices[t]);
+      mesh->indices.push_back(base + src.indices[t + (mirrored ? 2 : 1)]);
+      mesh->indices.push_back(base + src.indices[t + (mirrored ? 1 : 2)]);
+    }
+  }
+  mesh->name = "static batch";
+  mesh->changed();
+  b.bounds = mesh->bounds();
+  b.mesh = std::move(mesh);
+}
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+#pragma once
+// Static mesh renderers merged into a few large meshes: one per area of the
+// ground and texture. Member colours and emissions go into the vertices, so
+// neighbours with different plain materials share one draw.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+#include "engine/render/mesh.hpp"
+#include "engine/scene.hpp"
+
+namespace engine {
+
+class MeshRenderer;
+class Texture;
+
+class StaticBatches : public SceneService {
+ public:
+  static constexpr float kCellSize = 128.f;
+
+  struct Batch {
+    std::shared_ptr<Mesh> mesh;
+    std::shared_ptr<Texture> texture;
+    bool unlit = false;
+    int layer = 0;
+    Bounds bounds;
+    std::vector<MeshRenderer*> members;  // valid for the current frame only
+    uint64_t signature = 0;
+  };
+
+  explicit StaticBatches(Scene&) {}
+  // Whether a renderer can join a batch (opaque, static, with mesh and material).
+  static bool batchable(const MeshRenderer& r);
+  // This frame's live static renderers; rebuilds the batches whose members changed.
+  void update(const std::vector<MeshRenderer*>& statics);
+  const std::vector<Batch*>& batches() const { return list_; }
+  int rebuildsLastUpdate() const { return rebuilds_; }
+
+ private:
+  using Key = std::tuple<int, int, const Texture*, bool, int>;  // cell x, cell z, texture, unlit, layer
+  void rebuild(Batch& b);
+  std::map<Key, Batch> batches_;
+  std::vector<Batch*> list_;
+  int rebuilds_ = 0;
+};
+
+}  // namespace engine
