@@ -21,7 +21,6 @@ engine::Ref<DrawMiniMapTexture> DrawMiniMapTexture::instance;
 namespace {
 
 constexpr Rgba8 kMagenta{255, 0, 255, 255};
-const engine::Color kRouteColor{1.f, 0.f, 1.f, 1.f};
 
 // The bus stop of a waypoint when it belongs to the mission (to serve or served).
 BusStop* missionStop(const Waypoint* w) {
@@ -77,6 +76,10 @@ Vec2 DrawMiniMapTexture::ConvertToMinimap(const Vec3& point) const {
 void DrawMiniMapTexture::stampRoadBlock(int x, int y) { texture->setPixels(x, y, 2, 2, roadBlock); }
 
 void DrawMiniMapTexture::DrawLine(int x0, int y0, int x1, int y1, const engine::Color& col) {
+  drawRouteLine(x0, y0, x1, y1, Rgba8::fromColor(col));
+}
+
+void DrawMiniMapTexture::drawRouteLine(int x0, int y0, int x1, int y1, Rgba8 col) {
   if (!texture) return;
   texture->setPixel(x0, y0, col);
   const int dx = x1 - x0, dy = y1 - y0;
@@ -146,29 +149,37 @@ void DrawMiniMapTexture::DrawWaypoints() {
 
   const auto& path = PathFinder::arrayOfPath;
   const int n = static_cast<int>(path.size());
-  if (auto* line = routeLine()) line->setPositionCount(n - 1);
-
   const auto addIcon = [this](const BusStop& stop, const Vec2& q) {
     (stop.stopDone ? listDone : listStop).push_back(q);
   };
+  engine::LineRenderer* line = routeLine();
+  if (line) line->setPositionCount(n - 1);
   // A route of one waypoint has no segment; its end is that waypoint.
   bool haveEnd = false;
   if (n == 1 && path[0]) {
     endInside = ConvertToMinimap(path[0]->transform().position());
     haveEnd = true;
   }
+  // Each waypoint's position is read once: the end of one segment starts the next.
+  const Waypoint* carried = nullptr;
+  Vec3 carriedPos{0.f};
   for (int i = 0; i + 1 < n; ++i) {
     Waypoint* a = path[static_cast<size_t>(i)].get();
     Waypoint* b = path[static_cast<size_t>(i) + 1].get();
     if (!a || !b) continue;
+    const Vec3 posA = (a == carried) ? carriedPos : a->transform().position();
+    const Vec3 posB = b->transform().position();
+    carried = b;
+    carriedPos = posB;
     start = a;
     end = b;
-    startInside = ConvertToMinimap(a->transform().position());
-    endInside = ConvertToMinimap(b->transform().position());
+    startInside = ConvertToMinimap(posA);
+    endInside = ConvertToMinimap(posB);
     haveEnd = true;
-    DrawLine(static_cast<int>(startInside.x), static_cast<int>(startInside.y), static_cast<int>(endInside.x),
-             static_cast<int>(endInside.y), kRouteColor);
-    DrawLineRenderer(i, a, b);
+    drawRouteLine(static_cast<int>(startInside.x), static_cast<int>(startInside.y), static_cast<int>(endInside.x),
+                  static_cast<int>(endInside.y), kMagenta);
+    // The vertex DrawLineRenderer(i, a, b) sets, from the position already read.
+    if (line) line->setPosition(i, posB + Vec3(0.f, kLineLift, 0.f));
     if (BusStop* s = missionStop(a)) addIcon(*s, ConvertToMinimap(a->busStop->transform().position()));
   }
 
@@ -177,8 +188,8 @@ void DrawMiniMapTexture::DrawWaypoints() {
       const Vec2 q = ConvertToMinimap(e->busStop->transform().position());
       // Without a route there is no last point to connect the stop to.
       if (haveEnd)
-        DrawLine(static_cast<int>(q.x), static_cast<int>(q.y), static_cast<int>(endInside.x),
-                 static_cast<int>(endInside.y), kRouteColor);
+        drawRouteLine(static_cast<int>(q.x), static_cast<int>(q.y), static_cast<int>(endInside.x),
+                      static_cast<int>(endInside.y), kMagenta);
       addIcon(*s, q);
     }
   }

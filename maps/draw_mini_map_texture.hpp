@@ -67,6 +67,7 @@ class DrawMiniMapTexture : public engine::Component {
 
  private:
   void stampRoadBlock(int x, int y);
+  void drawRouteLine(int x0, int y0, int x1, int y1, engine::Rgba8 col);
   engine::LineRenderer* routeLine();
   // What the scene's route line looked like, to make it again if it is destroyed.
   struct LineLook {
