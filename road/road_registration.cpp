@@ -1,6 +1,8 @@
 #include "road/road_registration.hpp"
 
 #include "engine/registry.hpp"
+#include "engine/render/mesh_renderer.hpp"
+#include "engine/resources.hpp"
 #include "road/arrow_look_at.hpp"
 #include "road/bus_line.hpp"
 #include "road/bus_line_controller.hpp"
@@ -22,12 +24,14 @@ void registerRoadComponents(engine::Registry& r) {
       .field("busStop", &Waypoint::busStop)
       .field("arrowNext", &Waypoint::arrowNext)
       .field("arrowLeft", &Waypoint::arrowLeft)
-      .field("arrowRight", &Waypoint::arrowRight);
+      .field("arrowRight", &Waypoint::arrowRight)
+      .field("listOfMeshRenderes", &Waypoint::listOfMeshRenderes);
   r.type<BusStop>("BusStop")
       .field("busStopName", &BusStop::busStopName)
       .field("stopSign", &BusStop::stopSign);
   r.type<BusLineController>("BusLineController").field("listOfBusLine", &BusLineController::listOfBusLine);
   r.type<PathCreator>("PathCreator")
+      .field("prefabWayPoint", &PathCreator::prefabWayPoint)
       .field("debugModeOn", &PathCreator::debugModeOn)
       .field("mouseIsDown", &PathCreator::mouseIsDown)
       .field("lastStreetId", &PathCreator::lastStreetId);

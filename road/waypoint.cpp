@@ -1,6 +1,7 @@
 #include "road/waypoint.hpp"
 
 #include "engine/physics/collider.hpp"
+#include "engine/render/mesh_renderer.hpp"
 #include "engine/scene_object.hpp"
 #include "engine/transform.hpp"
 #include "road/bus_stop.hpp"
@@ -19,8 +20,9 @@ void Waypoint::onStart() {
       transform().lookAt(stop->transform().position(), engine::kUp);
     }
   }
-  // The marker meshes are only for the editor. Hiding them waits for the mesh
-  // renderer type of the render layer; the field is kept so content can fill it.
+  // The markers are for the editor only.
+  for (const auto& r : listOfMeshRenderes)
+    if (engine::MeshRenderer* m = r.get()) m->setEnabled(false);
 }
 
 void Waypoint::onTriggerEnter(engine::Collider& other) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/render/mesh_renderer.hpp"
 #include "engine/transform.hpp"
 #include "road/arrow_look_at.hpp"
 #include "road/bus_line_controller.hpp"
@@ -17,6 +18,8 @@ TEST_F(RoadFixture, WaypointStartBindsItsStopAndFacesIt) {
   stopObj.transform().setPosition({20, 3, 10});  // east of the waypoint
   BusStop& s = stopObj.addComponent<BusStop>();
   w.busStop = &stopObj;
+  auto& marker = scene->createObject("Arrow", &w.transform());
+  w.listOfMeshRenderes.emplace_back(&marker.addComponent<engine::MeshRenderer>());
   Waypoint& bare = wp(2);
   auto& notAStop = scene->createObject("Sign");
   bare.busStop = &notAStop;
@@ -29,6 +32,7 @@ TEST_F(RoadFixture, WaypointStartBindsItsStopAndFacesIt) {
   EXPECT_NEAR(f.x, 10.f / std::sqrt(109.f), 1e-4f);
   EXPECT_NEAR(f.y, 3.f / std::sqrt(109.f), 1e-4f);
   EXPECT_FALSE(bare.busStopComponent) << "an object without BusStop is no stop";
+  EXPECT_FALSE(w.listOfMeshRenderes[0]->enabled()) << "markers are hidden in play";
 }
 
 TEST_F(RoadFixture, StopSignFollowsStopHereAtStart) {
