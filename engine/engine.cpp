@@ -1,6 +1,7 @@
 #include "engine/engine.hpp"
 
 #include "engine/log.hpp"
+#include "engine/physics/physics_world.hpp"
 #include "engine/render/render_registration.hpp"
 #include "engine/resources.hpp"
 #include "engine/scene.hpp"
@@ -75,6 +76,9 @@ void Engine::frame(double realDelta) {
   for (auto& s : systems_) s->endFrame();
 }
 
-void registerEngineComponents(Registry& r) { registerRenderComponents(r); }
+void registerEngineComponents(Registry& r) {
+  registerRenderComponents(r);
+  registerPhysicsComponents(r);
+}
 
 }  // namespace engine

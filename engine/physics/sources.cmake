@@ -1,0 +1,11 @@
+# Physics on Bullet: world per scene, bodies, colliders, triggers, wheels, hinges.
+list(APPEND ENGINE_SOURCES
+  physics/collider.cpp
+  physics/hinge.cpp
+  physics/physics_registration.cpp
+  physics/physics_world.cpp
+  physics/rigid_body.cpp
+  physics/wheel.cpp
+  physics/world_build.cpp
+)
+list(APPEND ENGINE_LIBS PkgConfig::BULLET)

@@ -1,0 +1,147 @@
+#pragma once
+// Internal to engine/physics: the Bullet objects behind the components.
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/physics/collider.hpp"
+#include "engine/physics/hinge.hpp"
+#include "engine/physics/physics_world.hpp"
+#include "engine/physics/rigid_body.hpp"
+#include "engine/physics/wheel.hpp"
+
+namespace engine::physics_detail {
+
+inline btVector3 bt(const Vec3& v) { return {v.x, v.y, v.z}; }
+inline Vec3 gl(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion bt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat gl(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+// What a Bullet collision object stands for (its user index says which).
+enum OwnerKind : int { kOwnerCollider = 1, kOwnerBody = 2 };
+
+// Broadphase groups: never-moving colliders skip each other.
+enum : int { kGroupStill = 1 << 6, kGroupMoving = 1 << 7 };
+
+struct BodyEntry;
+
+enum class ColliderRole {
+  unbuilt,
+  still,      // static, never moved so far
+  moved,      // static collider whose object moves: follows its transform
+  attached,   // trigger riding on a body, follows it
+  part,       // child shape of a body's compound
+};
+
+struct ColliderEntry {
+  Collider* collider = nullptr;
+  size_t index = 0;  // in the world's list
+  ColliderRole role = ColliderRole::unbuilt;
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btCollisionObject> object;  // all roles but `part`
+  BodyEntry* body = nullptr;                  // attached, part
+  btTransform offset;                         // attached: pose in the body's frame
+  Mat4 lastPose{0.f};                         // still, moved: object pose last seen
+};
+
+struct WheelSlot {
+  Wheel* wheel = nullptr;
+  btVector3 mount;       // in the body's frame (centre of mass)
+  btMatrix3x3 basis;     // wheel object's axes in the body's frame
+};
+
+struct BodyEntry {
+  RigidBody* rb = nullptr;
+  size_t index = 0;  // in the world's list
+  std::unique_ptr<btRigidBody> body;
+  std::unique_ptr<btCompoundShape> compound;
+  std::vector<ColliderEntry*> parts;     // compound child index -> collider
+  std::vector<ColliderEntry*> attached;  // triggers riding on it
+  std::vector<WheelSlot> wheels;
+  Vec3 comLocal{0.f};
+  Mat4 lastPose{0.f};  // object pose last written, to tell teleports apart
+  bool dirty = true;
+  btVector3 savedVelocity{0, 0, 0}, savedAngularVelocity{0, 0, 0};  // across rebuilds
+  bool hasSaved = false;
+};
+
+struct HingeEntry {
+  Hinge* hinge = nullptr;
+  size_t index = 0;
+  std::unique_ptr<btHingeConstraint> constraint;
+  BodyEntry* a = nullptr;
+  BodyEntry* b = nullptr;
+};
+
+struct TriggerEvent {
+  bool enter = true;
+  Ref<SceneObject> receiver;
+  Ref<Collider> other;
+};
+
+using PairKey = std::pair<ColliderEntry*, ColliderEntry*>;  // (trigger, other)
+
+BodyEntry* bodyOf(const btCollisionObject* o);
+ColliderEntry* colliderOf(const btCollisionObject* o, int childIndex);
+
+}  // namespace engine::physics_detail
+
+namespace engine {
+
+struct PhysicsWorld::Impl {
+  explicit Impl(Scene& s);
+  ~Impl();
+
+  Scene& scene;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  std::unique_ptr<btOverlapFilterCallback> filter;
+  std::array<uint32_t, 32> layerMask;
+
+  // In the order they were added (swap-removed), so runs are repeatable.
+  std::vector<std::unique_ptr<physics_detail::ColliderEntry>> colliders;
+  std::vector<std::unique_ptr<physics_detail::BodyEntry>> bodies;
+  std::vector<Wheel*> wheels;
+  std::vector<std::unique_ptr<physics_detail::HingeEntry>> hinges;
+  bool structureDirty = true;
+
+  std::vector<physics_detail::PairKey> pairs;  // sorted
+  std::vector<physics_detail::TriggerEvent> events;
+  size_t dispatchPos = 0;
+  bool dispatching = false;
+
+  template <class E>
+  static void swapRemove(std::vector<std::unique_ptr<E>>& v, E* e) {
+    const size_t i = e->index;
+    if (i + 1 != v.size()) {
+      std::swap(v[i], v.back());
+      v[i]->index = i;
+    }
+    v.pop_back();
+  }
+  void sync();
+  void buildCollider(physics_detail::ColliderEntry& e);
+  void unbuildCollider(physics_detail::ColliderEntry& e);
+  void buildBody(physics_detail::BodyEntry& b);
+  void unbuildBody(physics_detail::BodyEntry& b);
+  void buildHinge(physics_detail::HingeEntry& h);
+  void unbuildHinge(physics_detail::HingeEntry& h);
+  void unbuildSubtree(SceneObject& root);
+  void pushPoses(float dt);
+  void pullPoses();
+  void collectPairs();
+  void pairGone(physics_detail::ColliderEntry* e);
+  void queue(bool enter, const physics_detail::PairKey& k);
+  void dispatch();
+  void simulateWheels(physics_detail::BodyEntry& b, float dt);
+};
+
+}  // namespace engine
