@@ -32,43 +32,46 @@ bool MissionGenerator::GenerateAllMissions() {
 }
 
 bool MissionGenerator::GenerateMission(VehicleConfig& bus) {
-  names_.clear();
-  engine::Random& random = engine::Random::shared();
-  random.seed(10);
   std::vector<Mission> list;
-  BusLineController* controller = busLineController.get();
-  if (!controller) {
-    errors_.push_back("MissionGenerator: busLineController is not set");
-    return false;
-  }
-  const auto& lines = controller->listOfBusLine;
-  const int count = static_cast<int>(lines.size());
   try {
-    for (int repeat = 0; repeat < count; ++repeat) {
-      if (currentIndexBusLine >= count || currentIndexBusLine < 0) currentIndexBusLine = 0;
-      const BusLine& line = lines[currentIndexBusLine];
-      int c = line.busStopCount;
-      if (c > 6) c = 7;
-      if (line.lineType == bus.lineType && c >= 1) {
-        for (int attempt = 0; attempt < c; ++attempt) {
-          const int first = random.range(1, c);
-          const int slots = random.range(2, c);
-          Mission mission;
-          mission.prefabName = bus.vehiclePrefabName;
-          mission.indexBusLine = currentIndexBusLine;
-          mission.listOfWaypoints.assign(slots, std::string());
-          FillWaypoint(line, first, mission.listOfWaypoints);
-          mission.totalDistance = GetTotalDistance(mission.listOfWaypoints);
-          if (mission.totalDistance != 0.f) InsertMission(list, std::move(mission));
-        }
-      }
-      currentIndexBusLine += random.range(1, 3);
-    }
+    list = drawMissions(bus);
   } catch (const std::exception& e) {
     errors_.push_back(vehiclePrefabName(bus.vehiclePrefabName) + ": " + e.what());
     return false;
   }
   return SaveMissions(bus, list);
+}
+
+std::vector<Mission> MissionGenerator::drawMissions(VehicleConfig& bus) {
+  names_.clear();
+  engine::Random& random = engine::Random::shared();
+  random.seed(10);
+  std::vector<Mission> list;
+  BusLineController* controller = busLineController.get();
+  if (!controller) throw std::runtime_error("MissionGenerator: busLineController is not set");
+  const auto& lines = controller->listOfBusLine;
+  const int count = static_cast<int>(lines.size());
+  for (int repeat = 0; repeat < count; ++repeat) {
+    if (currentIndexBusLine >= count || currentIndexBusLine < 0) currentIndexBusLine = 0;
+    const BusLine& line = lines[currentIndexBusLine];
+    int c = line.busStopCount;
+    if (c > 6) c = 7;
+    if (line.lineType == bus.lineType && c >= 1) {
+      for (int attempt = 0; attempt < c; ++attempt) {
+        const int first = random.range(1, c);
+        const int slots = random.range(2, c);
+        Mission mission;
+        mission.prefabName = bus.vehiclePrefabName;
+        mission.indexBusLine = currentIndexBusLine;
+        mission.listOfWaypoints.assign(slots, std::string());
+        FillWaypoint(line, first, mission.listOfWaypoints);
+        mission.totalDistance = GetTotalDistance(mission.listOfWaypoints);
+        if (mission.totalDistance != 0.f) InsertMission(list, std::move(mission));
+      }
+    }
+    currentIndexBusLine += random.range(1, 3);
+  }
+  return list;
 }
 
 void MissionGenerator::FillWaypoint(const BusLine& busLine, int firstStopPoint,

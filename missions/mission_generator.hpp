@@ -29,6 +29,9 @@ class MissionGenerator : public engine::Component {
   // False when a run or a write failed; errors() says what and where.
   bool GenerateAllMissions();
   bool GenerateMission(VehicleConfig& vehicleConfig);
+  // The drawing part of GenerateMission: the bus's missions in their final order.
+  // Throws std::runtime_error when content is missing.
+  std::vector<Mission> drawMissions(VehicleConfig& vehicleConfig);
   void FillWaypoint(const BusLine& busLine, int firstStopPoint, std::vector<std::string>& listOfWaypoints);
   // Sum of straight distances between consecutive named stops, world units.
   // Throws std::runtime_error for a name that resolves to no object.
