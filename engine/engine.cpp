@@ -77,6 +77,7 @@ void Engine::frame(double realDelta) {
 }
 
 void registerEngineComponents(Registry& r) {
+  registerSceneAssetKinds(r);  // "template"
   registerRenderComponents(r);
   registerPhysicsComponents(r);
 }
