@@ -164,6 +164,7 @@ void GlRenderer::drawCamera(CameraPass& pass) {
       glClear(GL_DEPTH_BUFFER_BIT);
       glDisable(GL_DEPTH_TEST);
       glDisable(GL_BLEND);
+      glDisable(GL_CULL_FACE);
       glUseProgram(skyProgram_);
       const Mat4 inv = glm::inverse(pass.projection * pass.view);
       glUniformMatrix4fv(skyInverse_, 1, GL_FALSE, glm::value_ptr(inv));

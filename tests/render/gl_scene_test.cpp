@@ -213,3 +213,19 @@ TEST_F(GlFixture, ScreenshotWritesThePicture) {
   EXPECT_EQ(back->width(), kW);
   EXPECT_TRUE(near(at(*back, kW / 2, kH / 2), kRed));
 }
+
+// The sky clear is a gradient from the horizon colour up to the top colour, every frame.
+TEST_F(GlFixture, SkyClearDrawsTheGradient) {
+  auto& cam = addCamera();
+  cam.clearMode = engine::ClearMode::sky;
+  cam.transform().setEulerAngles({-30, 0, 0});  // looking up a little
+  auto& env = scene->createObject("Env").addComponent<engine::SceneLighting>();
+  env.skyTopColor = {0, 0, 1, 1};
+  env.skyHorizonColor = {1, 1, 1, 1};
+  for (int i = 0; i < 2; ++i) {  // the second frame starts from the first one's state
+    auto shot = frame();
+    const Rgba8 top = at(*shot, kW / 2, 2), bottom = at(*shot, kW / 2, kH - 2);
+    EXPECT_TRUE(near(top, kBlue, 10));
+    EXPECT_GT(bottom.r, top.r + 60);
+  }
+}
