@@ -300,14 +300,15 @@ class SceneBuilder::Impl : public FieldReader {
     const bool hasRot = j.contains("rotation");
     if (hasRot && j.contains("euler")) failAt(i, "rotation", "give \"rotation\" or \"euler\", not both");
     if (hasRot) {
-      Quat q;
+      Vec4 raw;
       try {
-        Codec<Quat>::read(q, j["rotation"], *this);
+        Codec<Vec4>::read(raw, j["rotation"], *this);
       } catch (const FieldError& e) {
         failAt(i, "rotation", e.what());
       }
-      if (!(glm::length(q) > 0.5f)) failAt(i, "rotation", "not a rotation");  // also NaN
-      t.setLocalRotation(q);
+      // Normalising would quietly turn a zero quaternion into no rotation at all.
+      if (!(glm::length(raw) > 1e-3f)) failAt(i, "rotation", "[0, 0, 0, 0] is not a rotation");
+      t.setLocalRotation(glm::normalize(Quat(raw.w, raw.x, raw.y, raw.z)));
     }
     if (auto e = j.find("euler"); e != j.end()) t.setLocalEulerAngles(vec3(i, *e, "euler"));
     if (auto s = j.find("scale"); s != j.end()) t.setLocalScale(vec3(i, *s, "scale"));

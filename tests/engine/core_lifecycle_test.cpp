@@ -102,3 +102,37 @@ TEST_F(LifecycleTest, ReparentKeepsWorldPoseOnRequest) {
   b.transform().setParent(&a.transform(), false);
   EXPECT_NEAR(glm::distance(b.transform().position(), Vec3(15, 0, -10)), 0.f, 1e-3);
 }
+
+namespace {
+struct Thrower : Component {
+  void onEnable() override { throw std::runtime_error("enable"); }
+  void onFrame() override { throw std::runtime_error("frame"); }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, AThrowingHookIsContainedAndTheFrameGoesOn) {
+  auto& o = scene->createObject("O");
+  o.setActive(false);
+  o.addComponent<Thrower>();
+  o.addComponent<Probe>("p");
+  gLog.clear();
+  EXPECT_NO_THROW(o.setActive(true));
+  EXPECT_EQ(gLog, (std::vector<std::string>{"p.enable"}));
+  gLog.clear();
+  EXPECT_NO_THROW(frame());
+  EXPECT_EQ(gLog, (std::vector<std::string>{"p.start", "p.frame", "p.late"}));
+}
+
+TEST_F(LifecycleTest, DestroyingAComponentAloneKeepsItsObject) {
+  auto& o = scene->createObject("O");
+  Ref<Probe> a(&o.addComponent<Probe>("a"));
+  o.addComponent<Probe>("b");
+  frame();
+  gLog.clear();
+  scene->destroy(*a);
+  EXPECT_EQ(o.component<Probe>()->id, "b");  // a destroyed component is no longer found
+  frame();
+  EXPECT_EQ(gLog, (std::vector<std::string>{"a.disable", "b.frame", "b.late", "a.destroy"}));
+  EXPECT_FALSE(a);
+  EXPECT_EQ(o.components().size(), 1u);
+}

@@ -11,8 +11,14 @@ namespace {
 struct Counter : Component {
   int ticks = 0;
   int lastArg = -1;
+  float lastFloat = -1.f;
+  bool lastBool = false;
+  std::string lastText;
   void Tick() { ++ticks; }
   void SetArg(int v) { lastArg = v; }
+  void SetFloat(float v) { lastFloat = v; }
+  void SetBool(bool v) { lastBool = v; }
+  void SetText(const std::string& v) { lastText = v; }
 };
 
 struct TimersTest : ::testing::Test {
@@ -21,7 +27,12 @@ struct TimersTest : ::testing::Test {
   void SetUp() override {
     Engine::get().reset();
     auto& reg = Engine::get().registry();
-    reg.type<Counter>("Counter").op("Tick", &Counter::Tick).op("SetArg", &Counter::SetArg);
+    reg.type<Counter>("Counter")
+        .op("Tick", &Counter::Tick)
+        .op("SetArg", &Counter::SetArg)
+        .op("SetFloat", &Counter::SetFloat)
+        .op("SetBool", &Counter::SetBool)
+        .op("SetText", &Counter::SetText);
     Engine::get().scenes().setActive(std::make_unique<Scene>("test"));
     scene = Engine::get().activeScene();
     counter = &scene->createObject("C").addComponent<Counter>();
@@ -78,7 +89,34 @@ TEST_F(TimersTest, CallByNamePassesEachArgumentKind) {
   EXPECT_EQ(counter->lastArg, 2);
   EXPECT_EQ(callByName(o, "SetArg", true), 1);
   EXPECT_EQ(counter->lastArg, 1);
+  EXPECT_EQ(callByName(o, "SetFloat", 0.5f), 1);
+  EXPECT_EQ(counter->lastFloat, 0.5f);
+  EXPECT_EQ(callByName(o, "SetBool", true), 1);
+  EXPECT_TRUE(counter->lastBool);
+  EXPECT_EQ(callByName(o, "SetText", std::string("GameScene")), 1);
+  EXPECT_EQ(counter->lastText, "GameScene");
+  EXPECT_EQ(callByName(o, "Tick"), 1);
+  EXPECT_EQ(counter->ticks, 1);
   EXPECT_EQ(callByName(o, "Nothing"), 0);
+  // Every component of the object that offers the operation is called.
+  Counter& second = o.addComponent<Counter>();
+  EXPECT_EQ(callByName(o, "Tick"), 2);
+  EXPECT_EQ(second.ticks, 1);
+  // A string where a number is wanted is refused, not misread.
+  EXPECT_EQ(callByName(o, "SetArg", std::string("7")), 2);
+  EXPECT_EQ(counter->lastArg, 1);
+}
+
+TEST_F(TimersTest, DelayedCallByNameFiresOnceAfterItsDelay) {
+  counter->startTimer("Tick", 3.f);
+  run(2.9);
+  EXPECT_EQ(counter->ticks, 0);
+  EXPECT_TRUE(counter->timerPending("Tick"));
+  run(0.2);
+  EXPECT_EQ(counter->ticks, 1);
+  EXPECT_FALSE(counter->timerPending("Tick"));
+  run(5.0);
+  EXPECT_EQ(counter->ticks, 1);
 }
 
 TEST_F(TimersTest, RoutinesWaitOnGameOrRealTime) {

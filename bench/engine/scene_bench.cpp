@@ -1,0 +1,177 @@
+// The size of the city: 20,000 objects with 3 components each. Each case runs
+// beside its floor, measured in the same run.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/engine.hpp"
+#include "engine/scene.hpp"
+#include "engine/scene_file.hpp"
+#include "engine/scene_manager.hpp"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kObjects = 20000;
+constexpr int kPerGroup = 100;  // the city is groups of objects under a parent
+
+struct Motion : Component {
+  float speed = 0.f;
+  Ref<SceneObject> next;
+};
+struct Label : Component {
+  std::string text;
+};
+struct Count : Component {
+  int value = 0;
+  void onFrame() override {}  // empty on purpose: the frame's own cost is measured
+};
+
+void registerTypes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  Registry& r = Engine::get().registry();
+  registerEngineComponents(r);
+  r.type<Motion>("Motion").field("speed", &Motion::speed).field("next", &Motion::next);
+  r.type<Label>("Label").field("text", &Label::text);
+  r.type<Count>("Count").field("value", &Count::value);
+}
+
+// Groups of 100: a parent object followed by its 99 children.
+const SceneDocument& cityDocument() {
+  static const SceneDocument doc = [] {
+    Json objects = Json::array();
+    int id = 1;
+    for (int g = 0; g < kObjects / kPerGroup; ++g) {
+      Json children = Json::array();
+      Json group;
+      for (int i = 0; i < kPerGroup; ++i, ++id) {
+        Json o{{"id", id},
+               {"name", "Object_" + std::to_string(id)},
+               {"position", {id * 0.5, 0.0, g * 2.0}},
+               {"components",
+                {{{"type", "Motion"}, {"fields", {{"speed", 1.5}, {"next", {{"object", id % kObjects + 1}}}}}},
+                 {{"type", "Label"}, {"fields", {{"text", "stop"}}}},
+                 {{"type", "Count"}, {"fields", {{"value", id}}}}}}};
+        if (i == 0) group = std::move(o);
+        else children.push_back(std::move(o));
+      }
+      group["children"] = std::move(children);
+      objects.push_back(std::move(group));
+    }
+    return SceneDocument{"city", Json{{"format", kSceneFormat}, {"objects", std::move(objects)}}};
+  }();
+  return doc;
+}
+
+void BM_InstantiateCityFromDocument(benchmark::State& state) {
+  registerTypes();
+  const SceneDocument& doc = cityDocument();
+  for (auto _ : state) {
+    auto scene = std::make_unique<Scene>("city");
+    scene->setBuilding(true);
+    buildScene(*scene, doc);
+    scene->setBuilding(false);
+    scene->finishCreation();
+    benchmark::DoNotOptimize(scene->objects().size());
+    state.PauseTiming();
+    scene.reset();
+    state.ResumeTiming();
+  }
+  state.counters["objects"] = kObjects;
+}
+BENCHMARK(BM_InstantiateCityFromDocument)->Unit(benchmark::kMillisecond);
+
+// Floor: the same objects and components made directly in code.
+void BM_FloorCityBuiltInCode(benchmark::State& state) {
+  registerTypes();
+  for (auto _ : state) {
+    auto scene = std::make_unique<Scene>("city");
+    scene->setBuilding(true);
+    std::vector<SceneObject*> objs;
+    objs.reserve(kObjects);
+    SceneObject* group = nullptr;
+    for (int id = 1; id <= kObjects; ++id) {
+      const bool first = (id - 1) % kPerGroup == 0;
+      SceneObject& o = scene->createObject("Object_" + std::to_string(id), first ? nullptr : &group->transform());
+      if (first) group = &o;
+      o.transform().setLocalPosition({id * 0.5f, 0.f, 0.f});
+      o.addComponent<Motion>().speed = 1.5f;
+      o.addComponent<Label>().text = "stop";
+      o.addComponent<Count>().value = id;
+      objs.push_back(&o);
+    }
+    for (int i = 0; i < kObjects; ++i) objs[static_cast<size_t>(i)]->component<Motion>()->next = objs[static_cast<size_t>((i + 1) % kObjects)];
+    scene->setBuilding(false);
+    scene->finishCreation();
+    benchmark::DoNotOptimize(scene->objects().size());
+    state.PauseTiming();
+    scene.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FloorCityBuiltInCode)->Unit(benchmark::kMillisecond);
+
+// Floor: plain allocation of the same number of objects and components.
+struct PlainPart {
+  virtual ~PlainPart() = default;
+  float value = 0.f;
+};
+struct PlainObject {
+  std::string name;
+  float pose[10] = {};
+  std::vector<std::unique_ptr<PlainPart>> parts;
+};
+void BM_FloorPlainAllocation(benchmark::State& state) {
+  for (auto _ : state) {
+    std::vector<std::unique_ptr<PlainObject>> objs;
+    objs.reserve(kObjects);
+    for (int id = 1; id <= kObjects; ++id) {
+      auto o = std::make_unique<PlainObject>();
+      o->name = "Object_" + std::to_string(id);
+      for (int c = 0; c < 3; ++c) o->parts.push_back(std::make_unique<PlainPart>());
+      objs.push_back(std::move(o));
+    }
+    benchmark::DoNotOptimize(objs.data());
+    state.PauseTiming();
+    objs.clear();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FloorPlainAllocation)->Unit(benchmark::kMillisecond);
+
+void BM_FrameOfEmptyHooks(benchmark::State& state) {
+  registerTypes();
+  Scene scene("frame");
+  for (int i = 0; i < kObjects; ++i) scene.createObject("O").addComponent<Count>();
+  scene.runStarts();
+  for (auto _ : state) {
+    scene.runFrame();
+    benchmark::ClobberMemory();
+  }
+  state.counters["components"] = kObjects;
+}
+BENCHMARK(BM_FrameOfEmptyHooks)->Unit(benchmark::kMicrosecond);
+
+// Floor: a plain loop of as many virtual calls.
+void BM_FloorVirtualCalls(benchmark::State& state) {
+  std::vector<std::unique_ptr<Component>> comps;
+  std::vector<Component*> ptrs;
+  for (int i = 0; i < kObjects; ++i) {
+    comps.push_back(std::make_unique<Count>());
+    ptrs.push_back(comps.back().get());
+  }
+  for (auto _ : state) {
+    for (Component* c : ptrs) {
+      benchmark::DoNotOptimize(c);
+      c->onFrame();
+    }
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_FloorVirtualCalls)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include "engine/scene_file.hpp"
+#include "engine/scene_manager.hpp"
+#include "tests/engine/scene_test_types.hpp"
+
+using namespace engine;
+using namespace scenetest;
+
+namespace {
+
+// Two roots; references run forwards (City/Stop → Depot) and backwards, and two
+// fields share one paint from the asset table.
+const char* kCity = R"({
+  "format": 1,
+  "assets": {"paint": [{"id": 1, "colour": "red"}, {"id": 2, "colour": "unused"}]},
+  "objects": [
+    {"id": 1, "name": "City", "position": [1, 2, 3], "children": [
+      {"id": 2, "name": "Stop", "tag": "BusStop", "layer": "Road", "euler": [0, 90, 0], "scale": [2, 2, 2],
+       "components": [{"id": 10, "type": "Part", "fields": {
+         "speed": 2.5, "count": 3, "label": "north", "mode": "fast",
+         "target": {"object": 3}, "buddy": {"component": 11}, "paint": {"id": 1},
+         "list": [{"object": 1}, null, {"object": 3}]}}]}
+    ]},
+    {"id": 3, "name": "Depot", "active": false, "rotation": [0, 0, 0, 1],
+     "components": [{"id": 11, "type": "Part", "enabled": false, "fields": {"paint": {"id": 1}, "target": {"object": 2}}},
+                    {"type": "Marker", "fields": {"value": 7}}]}
+  ]
+})";
+
+struct SceneFileTest : ::testing::Test {
+  Scene* scene = nullptr;
+  void SetUp() override {
+    Engine::get().reset();
+    hookLog().clear();
+    Paint::reads() = 0;
+    registerTypes(Engine::get().registry());
+    Engine::get().layers().define(8, "Road");
+    Engine::get().scenes().setActive(std::make_unique<Scene>("test"));
+    scene = Engine::get().activeScene();
+  }
+  void TearDown() override { Engine::get().reset(); }
+  std::vector<SceneObject*> build(const std::string& text, const std::string& source = "city.json") {
+    return buildScene(*scene, parseSceneText(text, source));
+  }
+};
+
+}  // namespace
+
+TEST_F(SceneFileTest, BuildsTreePoseFieldsAndReferences) {
+  auto roots = build(kCity);
+  ASSERT_EQ(roots.size(), 2u);
+  SceneObject& city = *roots[0];
+  SceneObject& depot = *roots[1];
+  SceneObject& stop = city.transform().child(0).object();
+  EXPECT_EQ(stop.path(), "City/Stop");
+  EXPECT_EQ(stop.tag(), "BusStop");
+  EXPECT_EQ(stop.layer(), 8);
+  EXPECT_NEAR(glm::distance(stop.transform().position(), Vec3(1, 2, 3)), 0.f, 1e-5);
+  EXPECT_NEAR(stop.transform().forward().x, 1.f, 1e-5);
+  EXPECT_EQ(stop.transform().localScale(), Vec3(2.f));
+  EXPECT_FALSE(depot.activeSelf());
+
+  Part* p = stop.component<Part>();
+  Part* d = depot.component<Part>();
+  ASSERT_TRUE(p && d);
+  EXPECT_EQ(p->speed, 2.5f);
+  EXPECT_EQ(p->count, 3);
+  EXPECT_EQ(p->label, "north");
+  EXPECT_EQ(p->mode, Mode::fast);
+  EXPECT_EQ(p->target.get(), &depot);
+  EXPECT_EQ(p->buddy.get(), d);
+  EXPECT_EQ(d->target.get(), &stop);
+  ASSERT_EQ(p->list.size(), 3u);
+  EXPECT_EQ(p->list[0].get(), &city);
+  EXPECT_FALSE(p->list[1]);
+  EXPECT_EQ(p->list[2].get(), &depot);
+  EXPECT_FALSE(d->enabled());
+  EXPECT_EQ(depot.component<Marker>()->value, 7);
+  // One asset per table entry, shared by every field naming it; unused entries are not read.
+  ASSERT_TRUE(p->paint);
+  EXPECT_EQ(p->paint, d->paint);
+  EXPECT_EQ(p->paint->colour, "red");
+  EXPECT_EQ(Paint::reads(), 1);
+
+  // onCreate ran once everything was in place; the inactive object's part got no onEnable.
+  EXPECT_EQ(p->speedAtCreate, 2.5f);
+  EXPECT_TRUE(p->targetAtCreate);
+  EXPECT_TRUE(d->targetAtCreate);
+  EXPECT_EQ(hookLog(), (std::vector<std::string>{"Stop.create", "Depot.create", "Stop.enable"}));
+}
+
+TEST_F(SceneFileTest, ErrorsNameFileObjectAndFieldAndLeaveNothingBehind) {
+  struct Case {
+    const char* what;
+    std::string components;  // of City/Stop; Depot (id 3) and its Marker (id 20) come after it
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"unknown type", R"([{"type": "Nope"}])", {"City/Stop", "Nope"}},
+      {"unknown field", R"([{"type": "Part", "fields": {"sped": 1}}])", {"City/Stop", "Part", "'sped'"}},
+      {"wrong field type", R"([{"type": "Part", "fields": {"speed": "fast"}}])", {"City/Stop", "'speed'", "number"}},
+      {"enum by unknown name", R"([{"type": "Part", "fields": {"mode": "medium"}}])", {"'mode'", "medium"}},
+      {"dangling object", R"([{"type": "Part", "fields": {"target": {"object": 99}}}])", {"City/Stop", "'target'", "99"}},
+      {"dangling component", R"([{"type": "Part", "fields": {"buddy": {"component": 98}}}])", {"'buddy'", "98"}},
+      {"component of the wrong type", R"([{"type": "Part", "fields": {"buddy": {"component": 20}}}])", {"'buddy'", "wrong type"}},
+      {"dangling asset", R"([{"type": "Part", "fields": {"paint": {"id": 5}}}])", {"'paint'", "5"}},
+      {"bad asset definition", R"([{"type": "Part", "fields": {"paint": {"shade": 1}}}])", {"'paint'", "colour"}},
+      {"element of a list", R"([{"type": "Part", "fields": {"list": [{"object": 1}, 4]}}])", {"'list'", "[1]"}},
+  };
+  SceneObject& keep = scene->createObject("Keep");
+  keep.addComponent<Part>();
+  hookLog().clear();
+  const size_t handlesBefore = HandleTable::shared().liveCount();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string text = R"({"format": 1, "objects": [{"id": 1, "name": "City", "children": [
+        {"id": 2, "name": "Stop", "components": )" + c.components + R"(}]},
+        {"id": 3, "name": "Depot", "components": [{"id": 20, "type": "Marker"}]}]})";
+    try {
+      build(text, "broken.json");
+      ADD_FAILURE() << "loaded";
+    } catch (const SceneFileError& e) {
+      const std::string msg = e.what();
+      EXPECT_NE(msg.find("broken.json"), std::string::npos) << msg;
+      for (auto& s : c.expected) EXPECT_NE(msg.find(s), std::string::npos) << msg << " lacks " << s;
+    }
+    ASSERT_EQ(scene->objects().size(), 1u);
+    EXPECT_EQ(scene->components().size(), 1u);
+    EXPECT_EQ(HandleTable::shared().liveCount(), handlesBefore);
+    EXPECT_TRUE(hookLog().empty());
+    EXPECT_FALSE(scene->building());
+  }
+}
+
+TEST_F(SceneFileTest, RejectsMalformedDocuments) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"{\"format\": 1, \"objects\": [", "not valid JSON"},
+      {R"({"objects": []})", "format"},
+      {R"({"format": 2, "objects": []})", "format"},
+      {R"({"format": 1, "objects": [], "extra": 1})", "'extra'"},
+      {R"({"format": 1, "objects": [{"name": "A", "colour": 1}]})", "'A': unknown key 'colour'"},
+      {R"({"format": 1, "objects": [{"name": "A", "layer": "Nowhere"}]})", "layer"},
+      {R"({"format": 1, "objects": [{"name": "A", "rotation": [0, 0, 0, 0]}]})", "rotation"},
+      {R"({"format": 1, "objects": [{"id": 1, "name": "A"}, {"id": 1, "name": "B"}]})", "used twice"},
+      {R"({"format": 1, "assets": {"glue": []}, "objects": []})", "'glue' is not registered"},
+  };
+  for (auto& [text, expected] : cases) {
+    SCOPED_TRACE(text);
+    try {
+      build(text, "bad.json");
+      ADD_FAILURE() << "loaded";
+    } catch (const SceneFileError& e) {
+      EXPECT_NE(std::string(e.what()).find(expected), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(scene->objects().empty());
+  }
+}
+
+TEST_F(SceneFileTest, WrittenSceneReadsBackTheSame) {
+  build(kCity);
+  const Json first = writeScene(*scene);
+  // The shared paint is written once; the unused one not at all.
+  ASSERT_TRUE(first.contains("assets"));
+  EXPECT_EQ(first["assets"]["paint"].size(), 1u);
+
+  Scene copy("copy");
+  buildScene(copy, SceneDocument{"written", first});
+  EXPECT_EQ(writeScene(copy), first);
+  Part* p = copy.findObject("Stop")->component<Part>();
+  SceneObject* depot = copy.findObject("Depot", true);
+  ASSERT_TRUE(p && depot);
+  EXPECT_EQ(p->target.get(), depot);  // points into the copy, not the original
+  EXPECT_EQ(p->buddy.get(), depot->component<Part>());
+  EXPECT_EQ(p->paint, depot->component<Part>()->paint);
+}
+
+TEST_F(SceneFileTest, SavedFileLoadsThroughTheSceneManager) {
+  build(kCity);
+  TempDir dir;
+  const std::string path = (dir.path / "scenes" / "City.json").string();
+  std::string error;
+  ASSERT_TRUE(saveSceneFile(*scene, path, &error)) << error;
+  auto& scenes = Engine::get().scenes();
+  scenes.addSceneFile("City", path);
+  ASSERT_TRUE(scenes.loadNow("City", &error)) << error;
+  EXPECT_EQ(scenes.activeName(), "City");
+  EXPECT_NE(Engine::get().activeScene()->findObject("Stop"), nullptr);
+  // A folder where the file should go: the save fails and says so.
+  EXPECT_FALSE(saveSceneFile(*scene, dir.path.string(), &error));
+  EXPECT_FALSE(error.empty());
+}
