@@ -349,15 +349,14 @@ class SceneBuilder::Impl : public FieldReader {
     auto f = fc.json->find("fields");
     if (f == fc.json->end()) return;
     for (auto it = f->begin(); it != f->end(); ++it) {
-      const std::string where = "component " + fc.type->name + ": field '" + it.key() + "'";
+      // Built only on failure: this loop runs for every field of the city.
+      auto where = [&] { return "component " + fc.type->name + ": field '" + it.key() + "'"; };
       const FieldInfo* info = fc.type->field(it.key());
-      if (!info) failAt(fc.owner, where, "unknown field of " + fc.type->name);
+      if (!info) failAt(fc.owner, where(), "unknown field of " + fc.type->name);
       try {
         info->read(*fc.component, it.value(), *this);
-      } catch (const FieldError& e) {
-        failAt(fc.owner, where, e.what());
       } catch (const std::exception& e) {
-        failAt(fc.owner, where, e.what());
+        failAt(fc.owner, where(), e.what());
       }
     }
   }
