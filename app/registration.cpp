@@ -1,5 +1,6 @@
 #include "app/setup.hpp"
 #include "engine/engine.hpp"
+#include "maps/maps_registration.hpp"
 #include "missions/mission_registration.hpp"
 #include "road/road_registration.hpp"
 
@@ -7,4 +8,5 @@ void registerAllComponents(engine::Registry& r) {
   engine::registerEngineComponents(r);
   registerRoadComponents(r);
   registerMissionComponents(r);
+  registerMapsComponents(r);
 }

@@ -58,6 +58,9 @@ class MainMenuController : public engine::Component {
   void OnScrollBarButtonClick(engine::SceneObject* button);
   void OnScrollBarButtonClick(engine::SceneObject* button, bool flag);
   void CenterScrollOnButton(engine::SceneObject* button);
+  // The same, for UI events: the argument is the bus button's name.
+  void selectButtonNamed(const std::string& name);
+  void centreButtonNamed(const std::string& name);
   // Mission browsing (previous / next).
   void OnLeftButtonClick();
   void OnRightButtonClick();
@@ -75,9 +78,13 @@ class MainMenuController : public engine::Component {
   void ReloadActiveTrainMission();
 
  private:
+  void startUpSelection();
   // The bus button for a name, or null.
   engine::SceneObject* buttonNamed(const std::string& name) const;
+  // Shows the mission, or an empty planner when the bus has none.
   void showMission(const std::optional<MissionConfig>& mission);
+  // The waypoint of a station id ("WayPoint_" + id), or null.
+  Waypoint* waypointOf(int stationId) const;
 };
 
 // A stop name as a planner card shows it: trimmed, broken after every "W", "E",

@@ -1,0 +1,7 @@
+#pragma once
+namespace engine {
+class Registry;
+}
+
+// SetLayer, RotateObject, HideOnBuild, DevicePlatform and FPSDisplay.
+void registerSceneHelperComponents(engine::Registry& r);
