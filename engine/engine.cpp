@@ -1,5 +1,6 @@
 #include "engine/engine.hpp"
 
+#include "engine/audio/audio_system.hpp"
 #include "engine/log.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/render/render_registration.hpp"
@@ -8,6 +9,7 @@
 #include "engine/scene_file.hpp"
 #include "engine/scene_manager.hpp"
 #include "engine/settings_store.hpp"
+#include "engine/widgets/widget_registration.hpp"
 
 namespace engine {
 
@@ -79,6 +81,8 @@ void Engine::frame(double realDelta) {
 void registerEngineComponents(Registry& r) {
   registerSceneAssetKinds(r);  // "template"
   registerRenderComponents(r);
+  registerWidgetComponents(r);
+  registerAudioComponents(r);
   registerPhysicsComponents(r);
 }
 
