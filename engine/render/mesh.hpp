@@ -55,7 +55,11 @@ class Mesh {
   // By name ("box", "cylinder", "sphere", "capsule", "quad"); null when unknown.
   static std::shared_ptr<Mesh> primitive(const std::string& name);
 
-  // Mesh file (JSON, see docs/mesh_format.md); null with `error` set when bad.
+  // Mesh file (data/meshes/NAME.json), one JSON object of flat number arrays:
+  //   {"positions": [x, y, z, ...], "indices": [a, b, c, ...],
+  //    "normals": [x, y, z, ...] (optional, computed from the faces when absent),
+  //    "uvs": [u, v, ...] (optional)}
+  // Counts must match and indices stay in range. Null with `error` set when bad.
   static std::shared_ptr<Mesh> loadFile(const std::string& path, std::string* error = nullptr);
 
   // Opaque slot for the renderer's GPU buffers.

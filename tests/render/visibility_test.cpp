@@ -1,0 +1,124 @@
+// CPU visibility through the null renderer: what headless runs see.
+#include <gtest/gtest.h>
+
+#include "engine/engine.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/material.hpp"
+#include "engine/render/mesh_renderer.hpp"
+#include "engine/render/renderer.hpp"
+#include "engine/scene.hpp"
+#include "engine/scene_manager.hpp"
+#include "engine/transform.hpp"
+
+using engine::Vec3;
+
+class Visibility : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Engine::get().reset();
+    engine::Engine::get().scenes().setActive(std::make_unique<engine::Scene>("v"));
+    scene = engine::Engine::get().activeScene();
+    renderer.setQuality({1.f, 0, 500.f});
+    auto& c = scene->createObject("Camera");
+    camera = &c.addComponent<engine::Camera>();
+  }
+  engine::MeshRenderer& add(const char* name, Vec3 pos, bool isStatic = false) {
+    auto& o = scene->createObject(name);
+    o.transform().setPosition(pos);
+    auto& r = o.addComponent<engine::MeshRenderer>();
+    r.mesh = engine::Mesh::box();
+    r.materials = {std::make_shared<engine::Material>()};
+    r.isStatic = isStatic;
+    return r;
+  }
+  void render() {
+    scene->finishCreation();
+    renderer.render(*scene);
+    renderer.endFrame();
+  }
+  engine::Scene* scene = nullptr;
+  engine::Camera* camera = nullptr;
+  engine::NullRenderer renderer{160, 90};
+};
+
+// Each case, for a moving and for a static renderer.
+TEST_F(Visibility, FrustumDistanceLayersAndActivity) {
+  for (bool isStatic : {false, true}) {
+    SCOPED_TRACE(isStatic ? "static" : "moving");
+    SetUp();
+    auto& ahead = add("ahead", {0, 0, 10}, isStatic);
+    auto& behind = add("behind", {0, 0, -10}, isStatic);
+    auto& aside = add("far aside", {60, 0, 10}, isStatic);  // outside the 60° view
+    auto& edge = add("edge", {0, 0, 0.5f}, isStatic);       // straddles the near plane
+    auto& far = add("beyond draw distance", {0, 0, 520}, isStatic);
+    auto& layered = add("hidden layer", {1, 0, 12}, isStatic);
+    layered.object().setLayer(5);
+    camera->cullingMask = ~(1 << 5);
+    auto& off = add("disabled", {0, 1, 12}, isStatic);
+    off.setEnabled(false);
+    auto& parent = scene->createObject("inactive parent");
+    auto& child = add("child", {-1, 0, 12}, isStatic);
+    child.transform().setParent(&parent.transform());
+    parent.setActive(false);
+    render();
+    EXPECT_TRUE(ahead.isVisible());
+    EXPECT_TRUE(edge.isVisible());
+    EXPECT_FALSE(behind.isVisible());
+    EXPECT_FALSE(aside.isVisible());
+    EXPECT_FALSE(far.isVisible());
+    EXPECT_FALSE(layered.isVisible());
+    EXPECT_FALSE(off.isVisible());
+    EXPECT_FALSE(child.isVisible());
+    EXPECT_EQ(renderer.stats().visibleRenderers, 2);
+
+    // Turning the camera round swaps what it sees; the camera's far clip also limits.
+    camera->transform().setEulerAngles({0, 180, 0});
+    render();
+    EXPECT_FALSE(ahead.isVisible());
+    EXPECT_TRUE(behind.isVisible());
+    camera->transform().setEulerAngles({0, 0, 0});
+    camera->farClip = 5.f;
+    render();
+    EXPECT_FALSE(ahead.isVisible());
+    camera->farClip = 1000.f;
+    // Without any enabled camera nothing is visible.
+    camera->setEnabled(false);
+    render();
+    EXPECT_FALSE(ahead.isVisible());
+    camera->setEnabled(true);
+  }
+}
+
+// A rotated, scaled object is tested with its whole rotated box.
+TEST_F(Visibility, RotatedAndScaledBoundsAndASecondCamera) {
+  auto& wide = add("long wall", {40, 0, 20});
+  wide.transform().setLocalScale({1, 1, 80});
+  wide.transform().setEulerAngles({0, 90, 0});  // now 80 long along X, reaching into view
+  auto& side = add("only the second camera", {0, 0, -20});
+  auto& back = scene->createObject("Back camera");
+  back.transform().setEulerAngles({0, 180, 0});
+  back.addComponent<engine::Camera>().depth = 1;
+  render();
+  EXPECT_TRUE(wide.isVisible());
+  EXPECT_TRUE(side.isVisible());
+  EXPECT_EQ(renderer.stats().cameras, 2);
+}
+
+TEST_F(Visibility, MainCameraAndScreenProjection) {
+  auto& other = scene->createObject("Other").addComponent<engine::Camera>();
+  other.depth = -1;
+  EXPECT_EQ(engine::Camera::mainCamera(*scene), &other);  // none marked: lowest depth
+  camera->isMain = true;
+  EXPECT_EQ(engine::Camera::mainCamera(*scene), camera);
+  camera->setEnabled(false);
+  EXPECT_EQ(engine::Camera::mainCamera(*scene), &other);
+
+  // Left-handed: a point ahead and to the right lands right of centre, above lands higher.
+  const Vec3 centre = camera->worldToScreen({0, 0, 10}, 200, 100);
+  EXPECT_NEAR(centre.x, 100, 1e-3);
+  EXPECT_NEAR(centre.y, 50, 1e-3);
+  EXPECT_NEAR(centre.z, 10, 1e-4);
+  EXPECT_GT(camera->worldToScreen({1, 0, 10}, 200, 100).x, 100);
+  EXPECT_LT(camera->worldToScreen({0, 1, 10}, 200, 100).y, 50);
+  EXPECT_LT(camera->worldToScreen({0, 0, -10}, 200, 100).z, 0);
+}
