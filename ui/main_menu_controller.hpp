@@ -86,7 +86,3 @@ class MainMenuController : public engine::Component {
   // The waypoint of a station id ("WayPoint_" + id), or null.
   Waypoint* waypointOf(int stationId) const;
 };
-
-// A stop name as a planner card shows it: trimmed, broken after every "W", "E",
-// "Ave." and "St.", and at every "_".
-std::string travelPlannerStopName(const std::string& busStopName);

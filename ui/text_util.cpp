@@ -13,3 +13,13 @@ std::string replacedAll(std::string s, const std::string& from, const std::strin
     s.replace(at, from.size(), to);
   return s;
 }
+
+std::string travelPlannerStopName(const std::string& busStopName) {
+  std::string s = trimmed(busStopName);
+  s = replacedAll(s, "W", "W\n");
+  s = replacedAll(s, "E", "E\n");
+  s = replacedAll(s, "Ave.", "Ave.\n");
+  s = replacedAll(s, "St.", "St.\n");
+  s = replacedAll(s, "_", "\n");
+  return s;
+}

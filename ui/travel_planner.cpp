@@ -16,16 +16,6 @@ void setActive(engine::Transform* t, bool on) {
 
 }  // namespace
 
-std::string travelPlannerStopName(const std::string& busStopName) {
-  std::string s = trimmed(busStopName);
-  s = replacedAll(s, "W", "W\n");
-  s = replacedAll(s, "E", "E\n");
-  s = replacedAll(s, "Ave.", "Ave.\n");
-  s = replacedAll(s, "St.", "St.\n");
-  s = replacedAll(s, "_", "\n");
-  return s;
-}
-
 Waypoint* MainMenuController::waypointOf(int stationId) const {
   const std::string name = Waypoint::nameForId(stationId);
   engine::SceneObject* o = nullptr;
