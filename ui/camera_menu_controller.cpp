@@ -3,7 +3,6 @@
 #include "engine/engine.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/scene.hpp"
-#include "play/current_bus.hpp"
 #include "ui/menu_vehicle.hpp"
 
 engine::Ref<CameraMenuController> CameraMenuController::instance;
@@ -30,7 +29,7 @@ void CameraMenuController::Attach() {
   self->cameraMenu = &camObj;
   camera->fieldOfView = kMenuFieldOfView;
   setFollowCameraOn(camObj, false);
-  engine::SceneObject* bus = currentBusObject();
+  engine::SceneObject* bus = menuCurrentBus();
   engine::Transform* pivot = bus ? bus->transform().findChild(kPivotName) : nullptr;
   if (!pivot || pivot->childCount() == 0) return;
   camObj.transform().setParent(&pivot->child(0), false);

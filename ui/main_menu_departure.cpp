@@ -7,7 +7,6 @@
 #include "engine/widgets/selectable.hpp"
 #include "maps/draw_mini_map_texture.hpp"
 #include "missions/vehicle_config.hpp"
-#include "play/current_bus.hpp"
 #include "play/game_controller.hpp"
 #include "road/bus_line_controller.hpp"
 #include "road/bus_stop.hpp"
@@ -64,9 +63,9 @@ void MainMenuController::OnDepartNowButtonClick() {
   engine::SceneObject* stopObject = startWaypoint->busStop.get();
   engine::Transform* spawn = stopObject ? stopObject->transform().findChild(BusStop::kSpawnPointName) : nullptr;
   startPosition = spawn ? &spawn->object() : nullptr;
-  setCurrentBusDriving(true);
+  setMenuBusDriving(true);
 
-  if (engine::SceneObject* bus = currentBusObject()) {
+  if (engine::SceneObject* bus = menuCurrentBus()) {
     // The articulated bus moves as its whole set, held by the bus's parent.
     engine::Transform* moved = &bus->transform();
     if (bus->name() == GameController::kArticulatedBusName && moved->parent()) moved = moved->parent();
