@@ -57,8 +57,17 @@ void RoutineScheduler::clear() {
 
 bool RoutineScheduler::step(Item& it) {
   it.handle.promise().wait = {};
+  running_.push_back({it.handle, it.ownerKey});
   it.handle.resume();
-  return !it.handle.done();
+  const bool stopped = running_.back().stop;
+  running_.pop_back();
+  return !stopped && !it.handle.done();
+}
+
+bool RoutineScheduler::isRunning(Routine::Handle h) const {
+  for (auto& r : running_)
+    if (r.handle == h) return true;
+  return false;
 }
 
 void RoutineScheduler::start(Component& owner, Routine r) {
@@ -76,10 +85,13 @@ void RoutineScheduler::stopFor(const Component& owner) {
   auto kill = [&](std::vector<Item>& v) {
     for (auto& it : v)
       if (it.ownerKey == &owner && it.handle) {
+        if (isRunning(it.handle)) continue;  // destroyed once it has suspended
         it.handle.destroy();
         it.handle = {};
       }
   };
+  for (auto& r : running_)
+    if (r.ownerKey == &owner) r.stop = true;  // also on a routine's first run
   kill(items_);
   kill(incoming_);
 }

@@ -77,10 +77,20 @@ class RoutineScheduler {
     const Component* ownerKey;
     Routine::Handle handle;
   };
-  bool step(Item& it);  // resumes once; false when finished
+  bool step(Item& it);  // resumes once; false when finished or stopped meanwhile
+  bool isRunning(Routine::Handle h) const;
   std::vector<Item> items_;
   std::vector<Item> incoming_;
   bool resuming_ = false;
+  // Routines being resumed (one inside another when a routine starts one).
+  // Stopping a running routine is deferred until it has suspended, as a running
+  // coroutine cannot be destroyed.
+  struct Running {
+    Routine::Handle handle;
+    const Component* ownerKey;
+    bool stop = false;
+  };
+  std::vector<Running> running_;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -102,7 +103,15 @@ std::string SettingsStore::getString(const std::string& key, const std::string& 
   return fallback;
 }
 void SettingsStore::setInt(const std::string& key, int v) { values_[key] = v; }
-void SettingsStore::setFloat(const std::string& key, float v) { values_[key] = v; }
+void SettingsStore::setFloat(const std::string& key, float v) {
+  // JSON has no NaN or infinity: written, it would read back as damage and the
+  // whole file would be set aside.
+  if (!std::isfinite(v)) {
+    logError("settings key '", key, "': ", v, " is not a storable number; the old value stays");
+    return;
+  }
+  values_[key] = v;
+}
 void SettingsStore::setString(const std::string& key, const std::string& v) { values_[key] = v; }
 void SettingsStore::remove(const std::string& key) { values_.erase(key); }
 void SettingsStore::clear() { values_.clear(); }

@@ -37,10 +37,13 @@ size_t TimerQueue::size() const {
 
 void TimerQueue::fireDue(double now) {
   constexpr double eps = 1e-9;
+  // Timers set by the actions below wait for the next frame: a zero-delay timer
+  // that sets itself again would otherwise never let the frame end.
+  const size_t existing = entries_.size();
   for (;;) {
     // Earliest due, ties by the order they were set.
     size_t best = entries_.size();
-    for (size_t i = 0; i < entries_.size(); ++i) {
+    for (size_t i = 0; i < existing; ++i) {
       const Entry& e = entries_[i];
       if (e.cancelled || !e.owner || e.due > now + eps) continue;
       if (best == entries_.size() || e.due < entries_[best].due ||

@@ -158,3 +158,38 @@ TEST_F(TimersTest, RoutineEndsWithItsComponent) {
   EXPECT_EQ(steps, before);
   EXPECT_EQ(Engine::get().routines().size(), 0u);
 }
+
+TEST_F(TimersTest, ATimerSetByATimerWaitsForTheNextFrame) {
+  // A zero-delay timer that sets itself again must not keep the frame from ending.
+  std::function<void()> again = [&] {
+    ++counter->ticks;
+    counter->startTimer("Again", 0.f, again);
+  };
+  counter->startTimer("Again", 0.f, again);
+  run(0.1, 0.02);
+  EXPECT_EQ(counter->ticks, 5);
+}
+
+TEST_F(TimersTest, ARoutineMayStopItselfOrItsOwnersOthers) {
+  int before = 0, after = 0, sibling = 0;
+  auto other = [&]() -> Routine {
+    for (;;) {
+      ++sibling;
+      co_await nextFrame();
+    }
+  };
+  auto selfStopping = [&]() -> Routine {
+    co_await nextFrame();
+    ++before;
+    counter->stopRoutines();
+    co_await nextFrame();
+    ++after;
+  };
+  counter->startRoutine(other());
+  counter->startRoutine(selfStopping());
+  run(0.2, 0.02);
+  EXPECT_EQ(before, 1);
+  EXPECT_EQ(after, 0);
+  EXPECT_LE(sibling, 3);
+  EXPECT_EQ(Engine::get().routines().size(), 0u);
+}

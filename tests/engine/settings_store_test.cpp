@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -41,6 +43,9 @@ TEST_F(SettingsTest, ValuesSurviveSaveAndReopen) {
     s.setString("quote", "a \"b\"\n\xc3\xa9");
     s.setInt("gone", 1);
     s.remove("gone");
+    // Not storable in JSON: refused, so the file does not read back as damaged.
+    s.setFloat("volume", std::nanf(""));
+    s.setFloat("gain", std::numeric_limits<float>::infinity());
     ASSERT_TRUE(s.save());
   }
   SettingsStore s;
@@ -51,6 +56,7 @@ TEST_F(SettingsTest, ValuesSurviveSaveAndReopen) {
   EXPECT_EQ(s.getString("TO_LOAD"), "GameScene");
   EXPECT_EQ(s.getString("quote"), "a \"b\"\n\xc3\xa9");
   EXPECT_FALSE(s.has("gone"));
+  EXPECT_FALSE(s.has("gain"));
   // A key of another type reads as the fallback, not as a converted value.
   EXPECT_EQ(s.getInt("TO_LOAD", -1), -1);
   EXPECT_EQ(s.getString("MISSION_BUS_1", "x"), "x");
