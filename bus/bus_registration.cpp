@@ -1,0 +1,44 @@
+#include "bus/bus_registration.hpp"
+
+#include "bus/bus_horn.hpp"
+#include "bus/bus_telemetry.hpp"
+#include "bus/device_back_button.hpp"
+#include "bus/door_controller.hpp"
+#include "bus/driver_input.hpp"
+#include "bus/hud_binding.hpp"
+#include "bus/keyboard_controller.hpp"
+#include "bus/ui_button_target.hpp"
+#include "engine/audio/audio_source.hpp"
+#include "engine/registry.hpp"
+#include "engine/widgets/selectable.hpp"
+#include "vehicle/bus_physics_controller.hpp"
+
+void registerBusComponents(engine::Registry& r) {
+  r.type<DoorController>("DoorController")
+      .field("listOfDoors", &DoorController::listOfDoors)
+      .field("openingSpeed", &DoorController::openingSpeed)
+      .op("OnDoorOpenClose", &DoorController::OnDoorOpenClose)
+      .op("OpenDoor", &DoorController::OpenDoor)
+      .op("CloseDoor", &DoorController::CloseDoor);
+  r.type<UiButtonTarget>("UiButtonTarget")
+      .field("target", &UiButtonTarget::target)
+      .field("targetFunction", &UiButtonTarget::targetFunction)
+      .op("OnToggleChange", &UiButtonTarget::OnToggleChange)
+      .op("OnButtonClicked", &UiButtonTarget::OnButtonClicked);
+  r.type<KeyboardController>("KeyboardController");
+  r.type<BusHorn>("BusHorn")
+      .field("horn", &BusHorn::horn)
+      .op("OnButtonHornDown", &BusHorn::OnButtonHornDown)
+      .op("OnButtonHornUp", &BusHorn::OnButtonHornUp);
+  r.enumeration<DeviceBackButton::Action>("Action", {{"exit", 0}, {"custom", 1}});
+  r.type<DeviceBackButton>("DeviceBackButton")
+      .field("action", &DeviceBackButton::action)
+      .field("targetObject", &DeviceBackButton::targetObject)
+      .field("functionTarget", &DeviceBackButton::functionTarget)
+      .op("performAcition", &DeviceBackButton::performAcition);
+  r.type<DriverInput>("DriverInput")
+      .field("steerAxis", &DriverInput::steerAxis)
+      .field("continuousForwardReverse", &DriverInput::continuousForwardReverse);
+  r.type<BusTelemetry>("BusTelemetry").op("Refresh", &BusTelemetry::Refresh);
+  r.type<HudBinding>("HudBinding");
+}

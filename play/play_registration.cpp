@@ -1,0 +1,54 @@
+#include "play/play_registration.hpp"
+
+#include "engine/registry.hpp"
+#include "engine/resources.hpp"
+#include "engine/widgets/canvas.hpp"
+#include "play/call_passengers.hpp"
+#include "play/game_controller.hpp"
+#include "play/passenger_animator.hpp"
+#include "play/passenger_controller.hpp"
+#include "play/passenger_spawner.hpp"
+#include "play/passenger_waypoint.hpp"
+
+void registerPlayComponents(engine::Registry& r) {
+  r.enumeration<GameStatus>("GameStatus", {{"main_menu", 0}, {"game_play", 1}});
+
+  r.type<GameController>("GameController")
+      .field("mainMenu", &GameController::mainMenu)
+      .field("gameHUD", &GameController::gameHUD)
+      .field("mobileControl", &GameController::mobileControl)
+      .field("missionFailedPanel", &GameController::missionFailedPanel)
+      .field("redInfoPanel", &GameController::redInfoPanel)
+      .field("yellowInfoPanel", &GameController::yellowInfoPanel)
+      .field("greenInfoPanel", &GameController::greenInfoPanel)
+      .field("listOfStopPoint", &GameController::listOfStopPoint)
+      .op("ShowMainMenu", &GameController::ShowMainMenu)
+      .op("DestroySeatPassenger", &GameController::DestroySeatPassenger)
+      .op("DestroyLineRenderer", &GameController::DestroyLineRenderer);
+
+  r.type<PassengerSpawner>("PassengerSpawner")
+      .field("listOfPrefabPassengers", &PassengerSpawner::listOfPrefabPassengers)
+      .field("listOfPassengersSpawnPoints", &PassengerSpawner::listOfPassengersSpawnPoints)
+      .op("SpawnPassengers", &PassengerSpawner::SpawnPassengers);
+
+  r.type<PassengerAnimator>("PassengerAnimator")
+      .field("stepsPerSecond", &PassengerAnimator::stepsPerSecond)
+      .field("swingDegrees", &PassengerAnimator::swingDegrees)
+      .field("stairLiftDegrees", &PassengerAnimator::stairLiftDegrees);
+
+  r.type<PassengerController>("PassengerController")
+      .field("animator", &PassengerController::animator)
+      .field("prefabSeatPassenger", &PassengerController::prefabSeatPassenger)
+      .field("walkingSpeed", &PassengerController::walkingSpeed)
+      .field("lookAtSpeed", &PassengerController::lookAtSpeed)
+      .field("listOfWaypoints", &PassengerController::listOfWaypoints)
+      .op("StartWalk", &PassengerController::StartWalk)
+      .op("SetNextWaypointIndex", &PassengerController::SetNextWaypointIndex)
+      .op("SeatPassenger", &PassengerController::SeatPassenger);
+
+  r.type<PassengerWaypoint>("PassengerWaypoint").field("nextIndex", &PassengerWaypoint::nextIndex);
+
+  r.type<CallPassengers>("CallPassengers")
+      .field("minimalDistance", &CallPassengers::minimalDistance)
+      .op("PerformCallPassengers", &CallPassengers::PerformCallPassengers);
+}
