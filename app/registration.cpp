@@ -6,9 +6,11 @@
 #include "play/play_registration.hpp"
 #include "road/road_registration.hpp"
 #include "ui/scene_helper_registration.hpp"
+#include "vehicle/vehicle_registration.hpp"
 
 void registerAllComponents(engine::Registry& r) {
   engine::registerEngineComponents(r);
+  vehicle::registerVehicleComponents(r);
   registerRoadComponents(r);
   registerMissionComponents(r);
   registerMapsComponents(r);

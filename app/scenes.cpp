@@ -7,6 +7,7 @@
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/scene.hpp"
 #include "engine/scene_manager.hpp"
+#include "vehicle/vehicle_test_scene.hpp"
 
 namespace {
 // A small scene for checking that the engine runs before the game scenes exist.
@@ -37,6 +38,7 @@ void buildPlaceholder(engine::Scene& s) {
 
 void registerScenes(engine::SceneManager& scenes, const std::string& dataDir) {
   scenes.addScene("Placeholder", buildPlaceholder);
+  scenes.addScene("VehicleTest", vehicle::buildVehicleTestScene);
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::path dir = fs::path(dataDir) / "scenes";

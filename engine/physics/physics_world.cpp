@@ -373,14 +373,16 @@ void PhysicsWorld::Impl::dispatch() {
 
 namespace {
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
-  RayCallback(const btVector3& a, const btVector3& b, uint32_t mask, bool triggers)
-      : ClosestRayResultCallback(a, b), layers(mask), hitTriggers(triggers) {}
+  RayCallback(const btVector3& a, const btVector3& b, uint32_t mask, bool triggers, const BodyEntry* skip)
+      : ClosestRayResultCallback(a, b), layers(mask), hitTriggers(triggers), skip(skip) {}
   uint32_t layers;
   bool hitTriggers;
+  const BodyEntry* skip;
   int childIndex = -1;
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (!hitTriggers && isTriggerObject(o)) return false;
+    if (skip && bodyOf(o) == skip) return false;
     return (layers >> (o->getUserIndex2() & 31)) & 1u;
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
@@ -391,13 +393,13 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
 }  // namespace
 
 bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RayHit& hit,
-                           uint32_t layerMask, bool hitTriggers) {
+                           uint32_t layerMask, bool hitTriggers, const RigidBody* ignore) {
   impl_->sync();
   const float len = glm::length(direction);
   if (len <= 0.f || maxDistance <= 0.f) return false;
   const Vec3 d = direction / len;
   const btVector3 from = bt(origin), to = bt(origin + d * maxDistance);
-  RayCallback cb(from, to, layerMask, hitTriggers);
+  RayCallback cb(from, to, layerMask, hitTriggers, ignore ? ignore->entry_ : nullptr);
   impl_->world.rayTest(from, to, cb);
   if (!cb.hasHit()) return false;
   hit.point = gl(cb.m_hitPointWorld);

@@ -52,8 +52,9 @@ class PhysicsWorld : public SceneService {
   bool layersCollide(int a, int b) const;
 
   // Nearest hit along the ray within maxDistance. Triggers are skipped unless asked for.
+  // `ignore` passes through one body (a vehicle looking for the ground under itself).
   bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RayHit& hit,
-               uint32_t layerMask = kAllLayers, bool hitTriggers = false);
+               uint32_t layerMask = kAllLayers, bool hitTriggers = false, const RigidBody* ignore = nullptr);
 
   // Builds what was added or changed since the last step now (steps do it too).
   void sync();

@@ -51,29 +51,45 @@ struct WheelRay : btCollisionWorld::ClosestRayResultCallback {
 
 void PhysicsWorld::Impl::simulateWheels(BodyEntry& b, float dt) {
   btRigidBody& body = *b.body;
-  bool drive = false;
-  for (const WheelSlot& s : b.wheels) drive = drive || s.wheel->motorTorque != 0.f;
-  if (!body.isActive()) {
-    if (!drive) return;  // a parked body keeps its last contact readings
-    body.activate(true);
+  // Driving keeps the body awake; easing a brake wakes it (it may roll away).
+  bool wake = false;
+  for (const WheelSlot& s : b.wheels) {
+    Wheel& w = *s.wheel;
+    wake = wake || w.motorTorque != 0.f || w.brakeTorque < w.lastBrake_;
+    w.lastBrake_ = w.brakeTorque;
   }
+  if (!body.isActive() && !wake) return;  // a parked body keeps its last contact readings
+  if (wake) body.activate(true);
+  // The tyres must also hold what gravity adds during the coming step, or a
+  // braked body creeps down a slope.
+  const btVector3 gravityStep = body.getGravity() * dt;
   const btTransform& T = body.getWorldTransform();
   const btVector3 com = T.getOrigin();
   const uint32_t layers = layerMask[b.rb->object().layer() & 31];
+
+  struct Contact {
+    Wheel* w;
+    btVector3 rel, lever, f, side;
+    float mLong, mLat, maxImp, drive, brakeMax, radius;
+    float brake = 0.f, appliedLong = 0.f, appliedLat = 0.f;
+    bool sliding = false;
+  };
+  constexpr size_t kMaxContacts = 32;
+  Contact store[kMaxContacts];
+  size_t count = 0;
+
+  // Rays and suspension.
   for (WheelSlot& s : b.wheels) {
     Wheel& w = *s.wheel;
     const btVector3 mount = T * s.mount;
     const btMatrix3x3 basis = T.getBasis() * s.basis;
     const btVector3 up = basis.getColumn(1).normalized();
-    btVector3 fwd = basis.getColumn(2);
-    fwd = fwd.rotate(up, glm::radians(w.steerAngle));
+    const btVector3 fwd = basis.getColumn(2).rotate(up, glm::radians(w.steerAngle));
     const float radius = std::max(w.radius, 0.01f);
     const float rayLen = std::max(w.suspensionLength, 0.f) + radius;
     const btVector3 to = mount - up * rayLen;
     WheelRay ray(mount, to, &b, layers);
     world.rayTest(mount, to, ray);
-
-    float spinRate = w.rpm_ / kRadPerSecToRpm;  // rad/s
     if (!ray.hasHit()) {
       w.grounded_ = false;
       w.ground_.reset();
@@ -81,74 +97,80 @@ void PhysicsWorld::Impl::simulateWheels(BodyEntry& b, float dt) {
       w.suspensionForce_ = w.longitudinalForce_ = w.sideForce_ = 0.f;
       // A free wheel spins up under the motor, slows under the brake and drag.
       const float inertia = 0.5f * std::max(w.mass, 1.f) * radius * radius;
-      spinRate += w.motorTorque / inertia * dt;
+      float spinRate = w.rpm_ / kRadPerSecToRpm + w.motorTorque / inertia * dt;
       const float brake = (w.brakeTorque / inertia + 0.5f) * dt;
       spinRate = std::abs(spinRate) <= brake ? 0.f : spinRate - std::copysign(brake, spinRate);
       w.rpm_ = spinRate * kRadPerSecToRpm;
       w.spinAngle_ = std::fmod(w.spinAngle_ + glm::degrees(spinRate * dt), 360.f);
       continue;
     }
-
     const btVector3 contact = ray.m_hitPointWorld;
-    btVector3 normal = ray.m_hitNormalWorld.normalized();
-    const float dist = ray.m_closestHitFraction * rayLen;
-    const float compression = rayLen - dist;
+    const btVector3 normal = ray.m_hitNormalWorld.normalized();
+    const float compression = rayLen - ray.m_closestHitFraction * rayLen;
     const btVector3 rel = contact - com;
-    btVector3 v = body.getVelocityInLocalPoint(rel);
-    const btRigidBody* groundBody = btRigidBody::upcast(ray.m_collisionObject);
-    if (groundBody && groundBody->getInvMass() > 0.f)
-      v -= groundBody->getVelocityInLocalPoint(contact - groundBody->getCenterOfMassPosition());
+    const btVector3 v = body.getVelocityInLocalPoint(rel);
+    const float load = std::max(w.suspensionStiffness * compression - w.suspensionDamping * v.dot(up), 0.f);
+    body.applyImpulse(normal * (load * std::max(normal.dot(up), 0.2f) * dt), rel);
 
-    // Suspension.
-    const float compressionSpeed = -v.dot(up);
-    float load = w.suspensionStiffness * compression + w.suspensionDamping * compressionSpeed;
-    load = std::max(load, 0.f);
-    const float upAlongNormal = std::max(normal.dot(up), 0.2f);
-    body.applyImpulse(normal * (load * upAlongNormal * dt), rel);
-
-    // Tyre frame on the ground plane.
+    if (count == kMaxContacts) continue;
+    Contact& c = store[count++];
+    c = Contact{};
+    c.w = &w;
+    c.rel = rel;
+    // Tyre forces act nearer the centre of mass's height so that cornering does not tip the body over.
+    c.lever = rel - up * (rel.dot(up) * (1.f - kRollInfluence));
     btVector3 f = fwd - normal * fwd.dot(normal);
     if (f.length2() < 1e-8f) f = fwd;
-    f.normalize();
-    const btVector3 side = normal.cross(f).normalized();
-    v = body.getVelocityInLocalPoint(rel);
-    const float vLong = v.dot(f);
-    const float vLat = v.dot(side);
-    const float mLong = 1.f / body.computeImpulseDenominator(contact, f);
-    const float mLat = 1.f / body.computeImpulseDenominator(contact, side);
-
-    const float driveImp = w.motorTorque / radius * dt;
-    const float brakeMax = (std::max(w.brakeTorque, 0.f) / radius + kRollingResistance * load) * dt;
-    const float vAfterDrive = vLong + driveImp / mLong;
-    const float brakeImp = std::clamp(-vAfterDrive * mLong, -brakeMax, brakeMax);
-    float jLong = driveImp + brakeImp;
-    float jLat = -vLat * mLat;
-    const float maxImp = std::max(w.grip, 0.f) * load * dt;
-    const float mag = std::sqrt(jLong * jLong + jLat * jLat);
-    const bool sliding = mag > maxImp;
-    if (sliding && mag > 0.f) {
-      jLong *= maxImp / mag;
-      jLat *= maxImp / mag;
-    }
-    // Applied nearer the centre of mass's height so that cornering does not tip the body over.
-    const btVector3 lever = rel - up * (rel.dot(up) * (1.f - kRollInfluence));
-    body.applyImpulse(f * jLong + side * jLat, lever);
+    c.f = f.normalized();
+    c.side = normal.cross(c.f).normalized();
+    c.mLong = 1.f / body.computeImpulseDenominator(contact, c.f);
+    c.mLat = 1.f / body.computeImpulseDenominator(contact, c.side);
+    c.maxImp = std::max(w.grip, 0.f) * load * dt;
+    c.radius = radius;
+    c.drive = w.motorTorque / radius * dt;
+    c.brakeMax = (std::max(w.brakeTorque, 0.f) / radius + kRollingResistance * load) * dt;
 
     w.grounded_ = true;
-    w.ground_ = Ref<Collider>([&]() -> Collider* {
-      ColliderEntry* e = colliderOf(ray.m_collisionObject,
-                                    ray.m_collisionObject->getUserIndex() == kOwnerBody ? ray.childIndex : -1);
-      return e ? e->collider : nullptr;
-    }());
+    ColliderEntry* g = colliderOf(ray.m_collisionObject,
+                                  ray.m_collisionObject->getUserIndex() == kOwnerBody ? ray.childIndex : -1);
+    w.ground_ = Ref<Collider>(g ? g->collider : nullptr);
     w.compression_ = std::min(compression, std::max(w.suspensionLength, 0.f));
     w.suspensionForce_ = load;
-    w.longitudinalForce_ = jLong / dt;
-    w.sideForce_ = jLat / dt;
     w.contactPoint_ = gl(contact);
     w.contactNormal_ = gl(normal);
+  }
+
+  // Tyres: a few passes over all contacts, each clamped to its friction circle,
+  // so that the result does not depend on the order of the wheels.
+  for (int pass = 0; pass < 4; ++pass) {
+    for (size_t i = 0; i < count; ++i) {
+      Contact& c = store[i];
+      const btVector3 v = body.getVelocityInLocalPoint(c.rel) + gravityStep;
+      const float vLong = v.dot(c.f) + (pass == 0 ? c.drive / c.mLong : 0.f);
+      const float vLat = v.dot(c.side);
+      c.brake = std::clamp(c.brake - vLong * c.mLong, -c.brakeMax, c.brakeMax);
+      float jLong = c.drive + c.brake;
+      float jLat = c.appliedLat - vLat * c.mLat;
+      const float mag = std::sqrt(jLong * jLong + jLat * jLat);
+      c.sliding = mag > c.maxImp;
+      if (c.sliding && mag > 0.f) {
+        jLong *= c.maxImp / mag;
+        jLat *= c.maxImp / mag;
+      }
+      body.applyImpulse(c.f * (jLong - c.appliedLong) + c.side * (jLat - c.appliedLat), c.lever);
+      c.appliedLong = jLong;
+      c.appliedLat = jLat;
+    }
+  }
+
+  for (size_t i = 0; i < count; ++i) {
+    Contact& c = store[i];
+    Wheel& w = *c.w;
+    w.longitudinalForce_ = c.appliedLong / dt;
+    w.sideForce_ = c.appliedLat / dt;
     // A wheel rolls with the ground unless the brake locks it in a slide.
-    const bool locked = sliding && w.brakeTorque > std::abs(w.motorTorque);
-    spinRate = locked ? 0.f : vLong / radius;
+    const bool locked = c.sliding && w.brakeTorque > std::abs(w.motorTorque);
+    const float spinRate = locked ? 0.f : body.getVelocityInLocalPoint(c.rel).dot(c.f) / c.radius;
     w.rpm_ = spinRate * kRadPerSecToRpm;
     w.spinAngle_ = std::fmod(w.spinAngle_ + glm::degrees(spinRate * dt), 360.f);
   }

@@ -43,7 +43,7 @@ class Wheel : public Component {
 
   // Internal, written by the physics world.
   float rpm_ = 0, longitudinalForce_ = 0, sideForce_ = 0, suspensionForce_ = 0, compression_ = 0;
-  float spinAngle_ = 0;
+  float spinAngle_ = 0, lastBrake_ = 0;
   bool grounded_ = false;
   Vec3 contactPoint_{0.f}, contactNormal_{0.f, 1.f, 0.f};
   Ref<Collider> ground_;

@@ -107,7 +107,10 @@ void PhysicsWorld::Impl::buildBody(BodyEntry& b) {
   } else if (!r.canSleep) {
     body.setActivationState(DISABLE_DEACTIVATION);
   }
+  // Bullet's default thresholds put slowly rolling vehicles to sleep.
+  body.setSleepingThresholds(0.12f, 0.1f);
   if (!r.useGravity) body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  body.setFlags(body.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
   world.addRigidBody(&body, kGroupMoving, kGroupStill | kGroupMoving);
   if (!r.useGravity) body.setGravity(btVector3(0, 0, 0));
   if (b.hasSaved) {

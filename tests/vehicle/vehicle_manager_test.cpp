@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "vehicle/articulated_bus.hpp"
+#include "vehicle/follow_camera.hpp"
+#include "vehicle/vehicle_manager.hpp"
+#include "vehicle_fixture.hpp"
+
+using namespace engine;
+using namespace vehicle;
+
+using VehicleManagerTest = VehicleFixture;
+
+TEST_F(VehicleManagerTest, SelectionSwitchesThePreviousBusOffAndTheNewOneOn) {
+  auto& a = buildBus(*scene, "A", VehicleTuning::cityBus(), {0, 0.3f, 0}, 0.f, false);
+  auto& set = buildArticulatedBus(*scene, "SET", {10, 0.3f, 0}, 0.f, false);
+  auto& tractor = set.transform().child(0).object();
+  auto& c = buildBus(*scene, "C", VehicleTuning::cityBus(), {20, 0.3f, 0}, 0.f, false);
+  auto& mgr = scene->createObject("M").addComponent<VehicleManager>();
+  EXPECT_EQ(VehicleManager::instance, &mgr);
+  mgr.vehicles = {&a, &tractor, &c};
+  mgr.switchObjects = {nullptr, &set};
+  std::vector<std::string> selected;
+  mgr.selectionSteps.push_back([&](VehicleManager&, SceneObject& bus) { selected.push_back(bus.name()); });
+
+  mgr.selectVehicle(1);
+  EXPECT_TRUE(set.activeSelf()) << "the articulated parent is the one switched";
+  EXPECT_TRUE(tractor.activeSelf());
+  EXPECT_EQ(mgr.currentVehicle(), &tractor);
+  mgr.selectVehicle(0);
+  EXPECT_FALSE(set.activeSelf());
+  EXPECT_TRUE(tractor.activeSelf()) << "inside the set only the parent changes";
+  EXPECT_TRUE(a.activeSelf());
+  mgr.selectVehicle(2);
+  EXPECT_FALSE(a.activeSelf());
+  EXPECT_TRUE(c.activeSelf());
+  mgr.selectVehicle(7);  // out of range: nothing changes
+  EXPECT_EQ(mgr.currentIndex, 2);
+  EXPECT_TRUE(c.activeSelf());
+  EXPECT_EQ(selected, (std::vector<std::string>{"SET_FRONT", "A", "C"}));
+}
+
+TEST_F(VehicleManagerTest, SetupForDrivingEnablesTheBusAimsTheCameraAndRunsTheSteps) {
+  auto& a = buildBus(*scene, "A", VehicleTuning::cityBus(), {0, 0.3f, 0}, 0.f, false);
+  auto& cam = scene->createObject("Camera").addComponent<FollowCamera>();
+  auto& mgr = scene->createObject("M").addComponent<VehicleManager>();
+  mgr.vehicles = {&a};
+  mgr.followCamera = &cam;
+  auto& ctl = *a.component<BusPhysicsController>();
+  ctl.setEnabled(false);
+  int steps = 0;
+  mgr.drivingSteps.push_back([&](VehicleManager&, SceneObject& bus) { steps += &bus == &a; });
+  mgr.selectVehicle(0);
+  mgr.setupForDriving();
+  EXPECT_TRUE(ctl.enabled());
+  EXPECT_EQ(cam.target.get(), &a);
+  EXPECT_EQ(steps, 1);
+}
+
+TEST_F(VehicleManagerTest, FollowCameraCyclesItsViewsAndPlacesTheCamera) {
+  auto& a = buildBus(*scene, "A", VehicleTuning::cityBus(), {0, 0.3f, 0}, 0.f, false);
+  auto& camObj = scene->createObject("Camera");
+  auto& cam = camObj.addComponent<FollowCamera>();
+  cam.target = &a;
+  std::vector<int> seen;
+  cam.viewSteps.push_back([&](FollowCamera& f) { seen.push_back(f.modeIndex()); });
+  cam.setMode(0);
+  std::vector<FollowCameraMode> order;
+  for (int i = 0; i < 4; ++i) {
+    order.push_back(cam.mode);
+    cam.nextView();
+  }
+  EXPECT_EQ(order, (std::vector<FollowCameraMode>{FollowCameraMode::fixedView, FollowCameraMode::smoothFollow,
+                                                  FollowCameraMode::orbit, FollowCameraMode::fixedView}));
+  cam.setMode(0);
+  step();
+  const Transform* view = a.transform().findDescendant("DriverView");
+  ASSERT_NE(view, nullptr);
+  EXPECT_LT(glm::length(camObj.transform().position() - view->position()), 1e-3f);
+  cam.setMode(1);
+  step();
+  // Behind and above the bus, looking at it.
+  EXPECT_LT(camObj.transform().position().z, a.transform().position().z - 10.f);
+  EXPECT_GT(camObj.transform().position().y, 4.f);
+  EXPECT_GT(glm::dot(camObj.transform().forward(), kForward), 0.8f);
+  EXPECT_EQ(seen, (std::vector<int>{0, 1}));
+}
