@@ -6,6 +6,7 @@
 #include "play/play_registration.hpp"
 #include "road/road_registration.hpp"
 #include "ui/scene_helper_registration.hpp"
+#include "ui/ui_registration.hpp"
 #include "vehicle/vehicle_registration.hpp"
 
 void registerAllComponents(engine::Registry& r) {
@@ -17,4 +18,5 @@ void registerAllComponents(engine::Registry& r) {
   registerPlayComponents(r);
   registerBusComponents(r);
   registerSceneHelperComponents(r);
+  registerUiComponents(r);
 }
