@@ -9,13 +9,15 @@
 void DeviceBackButton::onFrame() {
   if (!DevicePlatform::IsMobile()) return;
   auto* input = engine::Engine::get().system<engine::Input>();
-  if (!input) return;
-  if (input->held(engine::Key::Escape)) {
-    if (blocked) return;
+  if (input) handleBackKey(input->held(engine::Key::Escape));
+}
+
+void DeviceBackButton::handleBackKey(bool held) {
+  if (!held) {
+    blocked = false;
+  } else if (!blocked) {
     blocked = true;
     performAcition();
-  } else {
-    blocked = false;
   }
 }
 

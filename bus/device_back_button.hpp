@@ -20,4 +20,6 @@ class DeviceBackButton : public engine::Component {
 
   void onFrame() override;
   void performAcition();
+  // One frame of the back key: fires on the first frame it is held.
+  void handleBackKey(bool held);
 };
