@@ -8,4 +8,10 @@ werror=OFF
 if [ ! -f "$dir/build.ninja" ]; then
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DSTOPLINE_WERROR=$werror "$@" >/dev/null
 fi
-cmake --build "$dir" ${BUILD_TARGET:+--target $BUILD_TARGET}
+# Heavy headers make some units take over a gigabyte: bound the jobs by memory too.
+mem_gb=$(awk '/MemAvailable/ {print int($2 / 1048576)}' /proc/meminfo 2>/dev/null || echo 4)
+jobs=$(nproc)
+by_mem=$(( mem_gb * 2 / 3 ))
+[ "$by_mem" -lt 1 ] && by_mem=1
+[ "$jobs" -gt "$by_mem" ] && jobs=$by_mem
+cmake --build "$dir" -j "$jobs" ${BUILD_TARGET:+--target $BUILD_TARGET}
