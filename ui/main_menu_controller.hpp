@@ -23,8 +23,13 @@ class Waypoint;
 class MainMenuController : public engine::Component {
  public:
   // Set with the scene.
-  engine::Ref<engine::LayoutRect> ContentsView;       // the carousel's scrolling strip
-  engine::Ref<engine::SceneObject> contentButtons;    // parent of the bus buttons
+  // The carousel's scrolling strip, anchored and pivoted on its viewport's left
+  // edge: centring a button x units into the strip moves it to width / 2 − x.
+  engine::Ref<engine::LayoutRect> ContentsView;
+  // Parent of the bus buttons: each named after its bus, with the bus's
+  // VehicleConfig, a child "Selected" with the highlight image, and a click
+  // calling "OnScrollBarButtonClick" with its own name.
+  engine::Ref<engine::SceneObject> contentButtons;
   engine::Ref<engine::Text> machineName;              // display name of the selected bus
   engine::Ref<engine::Text> travelPlanner;            // the planner's headline
   std::vector<engine::Ref<engine::SceneObject>> StationList;  // station panels, k + 2 stations on panel k
