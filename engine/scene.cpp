@@ -284,8 +284,14 @@ void Scene::runStarts() {
   const size_t n = components_.size();                                \
   for (size_t i = 0; i < n && i < components_.size(); ++i) {          \
     Component* c = components_[i];                                    \
-    if (!c->started_ || c->destroyed_ || !c->isActiveAndEnabled()) continue; \
-    callHook(*c, &Component::hook);                                   \
+    if (!c->started_ || c->destroyed_ || !c->enabled_ ||              \
+        !c->object_->activeInHierarchy())                             \
+      continue;                                                       \
+    try {                                                             \
+      c->hook();                                                      \
+    } catch (const std::exception& e) {                               \
+      logError(c->object().path(), ": ", c->typeName(), " hook failed: ", e.what()); \
+    }                                                                 \
   }
 
 void Scene::runPhysicsStep(float dt) {

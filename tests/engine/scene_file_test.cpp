@@ -181,12 +181,12 @@ TEST_F(SceneFileTest, SavedFileLoadsThroughTheSceneManager) {
   const std::string path = (dir.path / "scenes" / "City.json").string();
   std::string error;
   ASSERT_TRUE(saveSceneFile(*scene, path, &error)) << error;
+  // A folder where the file should go: the save fails and says so.
+  EXPECT_FALSE(saveSceneFile(*scene, dir.path.string(), &error));
+  EXPECT_FALSE(error.empty());
   auto& scenes = Engine::get().scenes();
   scenes.addSceneFile("City", path);
   ASSERT_TRUE(scenes.loadNow("City", &error)) << error;
   EXPECT_EQ(scenes.activeName(), "City");
   EXPECT_NE(Engine::get().activeScene()->findObject("Stop"), nullptr);
-  // A folder where the file should go: the save fails and says so.
-  EXPECT_FALSE(saveSceneFile(*scene, dir.path.string(), &error));
-  EXPECT_FALSE(error.empty());
 }
