@@ -5,15 +5,25 @@
 #include <filesystem>
 #include <string>
 
+#include "bus/bus_registration.hpp"
 #include "content/city_mesh.hpp"
 #include "content/city_scene.hpp"
+#include "content/game_scene.hpp"
+#include "content/game_scene_checks.hpp"
+#include "content/validator.hpp"
 #include "engine/engine.hpp"
 #include "engine/resources.hpp"
 #include "engine/registry.hpp"
 #include "engine/render/texture.hpp"
 #include "engine/scene_file.hpp"
 #include "road/bus_line_controller.hpp"
+#include "maps/maps_registration.hpp"
+#include "missions/mission_registration.hpp"
+#include "play/play_registration.hpp"
 #include "road/road_registration.hpp"
+#include "ui/scene_helper_registration.hpp"
+#include "ui/ui_registration.hpp"
+#include "vehicle/vehicle_registration.hpp"
 
 namespace fs = std::filesystem;
 
@@ -37,22 +47,41 @@ int main(int argc, char** argv) {
   auto& engine = engine::Engine::get();
   engine.resources().setDataDir(out);
   engine::registerEngineComponents(engine.registry());
-  registerRoadComponents(engine.registry());
+  auto& reg = engine.registry();
+  registerRoadComponents(reg);
+  registerMissionComponents(reg);
+  registerMapsComponents(reg);
+  vehicle::registerVehicleComponents(reg);
+  registerUiComponents(reg);
+  registerSceneHelperComponents(reg);
+  registerPlayComponents(reg);
+  registerBusComponents(reg);
 
   const content::CityLayout layout = content::buildCityLayout();
   engine::Scene scene("GameScene");
-  content::CityScene city = content::buildCityScene(scene, layout);
+  content::GameScene game = content::buildGameScene(scene, layout);
+  const content::CityScene& city = game.city;
+
+  // Bad content fails the build, each error naming its object and rule.
+  std::vector<ContentError> errors = validateCity(scene);
+  for (auto& e : content::validateGameContent(scene)) errors.push_back(std::move(e));
+  for (const auto& e : errors) std::fprintf(stderr, "citygen: %s\n", e.text().c_str());
+  if (!errors.empty()) {
+    std::fprintf(stderr, "citygen: %zu content errors; nothing written\n", errors.size());
+    return 1;
+  }
 
   std::error_code ec;
-  for (const char* d : {"scenes", "meshes/city", "textures"}) fs::create_directories(fs::path(out) / d, ec);
+  for (const char* d : {"scenes", "meshes/city", "meshes/bus", "textures"}) fs::create_directories(fs::path(out) / d, ec);
   std::string error;
-  for (const auto& m : city.meshes)
+  std::vector<std::shared_ptr<engine::Mesh>> meshes = city.meshes;
+  meshes.insert(meshes.end(), game.meshes.meshes.begin(), game.meshes.meshes.end());
+  for (const auto& m : meshes)
     if (!content::writeMeshFile(*m, (fs::path(out) / "meshes" / (m->name + ".json")).string(), &error)) {
       std::fprintf(stderr, "citygen: %s\n", error.c_str());
       return 1;
     }
-  content::MapTextures tex = content::makeMapTextures(layout);
-  for (const auto& t : {tex.map, tex.stopIcon, tex.stopDoneIcon})
+  for (const auto& t : game.textures)
     if (!t->savePng((fs::path(out) / "textures" / (t->name() + ".png")).string())) {
       std::fprintf(stderr, "citygen: cannot write texture %s\n", t->name().c_str());
       return 1;
@@ -66,8 +95,8 @@ int main(int argc, char** argv) {
     std::printf("citygen: %zu waypoints, %zu stops, %zu lines, %zu traffic lights, %zu buildings\n",
                 layout.waypoints.size(), layout.stops.size(), layout.lines.size(), layout.lights.size(),
                 layout.buildings.size());
-    std::printf("citygen: %zu objects, %zu meshes, %zu triangles, %.2f s\n", scene.objects().size(),
-                city.meshes.size(), city.triangles, secs);
+    std::printf("citygen: %zu objects, %zu meshes, %zu city triangles, %zu bus and passenger triangles, %.2f s\n",
+                scene.objects().size(), meshes.size(), city.triangles, game.meshes.triangles, secs);
     for (size_t i = 0; i < city.lines->listOfBusLine.size(); ++i) {
       const auto& l = city.lines->listOfBusLine[i];
       std::printf("  line %zu %-18s type %d difficulty %d: %d stops, %.2f km\n", i, layout.lines[i].name.c_str(),
