@@ -3,8 +3,10 @@
 namespace engine {
 
 HandleTable& HandleTable::shared() {
-  static HandleTable table;
-  return table;
+  // Never destroyed: objects held by other process-wide statics (the engine's
+  // scenes) release their handles during exit, after a plain static would be gone.
+  static HandleTable* table = new HandleTable;
+  return *table;
 }
 
 Handle HandleTable::acquire(void* target) {

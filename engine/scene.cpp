@@ -12,13 +12,8 @@ Scene::Scene(std::string name) : name_(std::move(name)) {}
 
 Scene::~Scene() {
   tearingDown_ = true;
-  // As with any destruction: what was live is disabled first, then every
-  // created component is told it goes.
-  for (Component* c : components_) {
-    if (c->destroyed_ || !c->lastLive_) continue;
-    c->lastLive_ = false;
-    callHook(*c, &Component::onDisable);
-  }
+  // Unloading tells every created component that it goes (onDestroy only: the
+  // scene's services are torn down with it, so nothing needs disabling first).
   // components_ still holds those whose deferred destruction was not flushed yet.
   for (Component* c : components_) {
     c->destroyed_ = true;

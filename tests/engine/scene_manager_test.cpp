@@ -66,12 +66,11 @@ TEST_F(SceneManagerTest, LoadTakesEffectAtTheStartOfTheNextFrame) {
   frame();
   EXPECT_EQ(scenes->activeName(), "City");
   EXPECT_EQ(loaded, (std::vector<std::string>{"Menu", "City"}));
-  // The old scene went (disabled, then destroyed) before the new one was created,
-  // and the new parts started in the same frame.
-  ASSERT_GE(hookLog().size(), 3u);
-  EXPECT_EQ(hookLog()[0], "MenuRoot.disable");
-  EXPECT_EQ(hookLog()[1], "MenuRoot.destroy");
-  EXPECT_EQ(hookLog()[2], "O0.create");
+  // The old scene went before the new one was created, and the new parts
+  // started in the same frame.
+  ASSERT_GE(hookLog().size(), 2u);
+  EXPECT_EQ(hookLog()[0], "MenuRoot.destroy");
+  EXPECT_EQ(hookLog()[1], "O0.create");
   EXPECT_EQ(hookLog().back(), "O2.start");
 }
 
