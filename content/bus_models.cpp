@@ -178,12 +178,12 @@ void viewpoints(engine::Scene& s, SceneObject& bus, const BusLook& look, const S
   // above the carousel.
   SceneObject& menu = makeChild(s, bus, "CameraMenuPivot");
   const float zc = sh.z0 + (zf - sh.z0) * 0.5f - (look.shape == BusShape::articulated ? 4.f : 0.f);
-  const float reach = look.shape == BusShape::articulated ? 1.45f : 1.f;
-  const Vec3 cam{9.5f * reach, 3.4f, zc + 9.5f * reach + 2.f};
+  const float reach = (look.shape == BusShape::articulated ? 1.5f : 1.f) * std::max(0.8f, look.length / 12.f);
+  const Vec3 cam{12.5f * reach, 3.6f, zc + 12.f * reach + 2.f};
   const Vec3 centre{0.f, 1.5f, zc};
   const Vec3 fwd = glm::normalize(centre - cam);
   const Vec3 right = glm::normalize(glm::cross(engine::kUp, fwd));
-  const Vec3 aim = centre + right * (3.2f * reach) - Vec3(0.f, 1.1f, 0.f);
+  const Vec3 aim = centre + right * (4.6f * reach) - Vec3(0.f, 1.3f, 0.f);
   makeChild(s, menu, "MenuView", cam).transform().setLocalRotation(engine::lookRotation(aim - cam));
   // The driver's own view for the fixed camera.
   const float eye = std::max(sh.floorY, 0.35f) + 1.55f;

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bus/bus_registration.hpp"
+#include "bus/door_controller.hpp"
+#include "content/bus_models.hpp"
+#include "content/game_scene.hpp"
+#include "content/game_scene_checks.hpp"
+#include "content/passengers.hpp"
+#include "engine/engine.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/scene_file.hpp"
+#include "maps/maps_registration.hpp"
+#include "missions/mission_registration.hpp"
+#include "play/passenger_controller.hpp"
+#include "play/passenger_waypoint.hpp"
+#include "play/play_registration.hpp"
+#include "road/road_registration.hpp"
+#include "ui/scene_helper_registration.hpp"
+#include "ui/ui_registration.hpp"
+#include "vehicle/vehicle_registration.hpp"
+
+using namespace content;
+using engine::SceneObject;
+using engine::Vec3;
+
+namespace {
+
+void registerAll() {
+  auto& e = engine::Engine::get();
+  e.reset();
+  auto& r = e.registry();
+  engine::registerEngineComponents(r);
+  vehicle::registerVehicleComponents(r);
+  registerRoadComponents(r);
+  registerMissionComponents(r);
+  registerMapsComponents(r);
+  registerPlayComponents(r);
+  registerBusComponents(r);
+  registerSceneHelperComponents(r);
+  registerUiComponents(r);
+}
+
+std::string allErrors(const std::vector<ContentError>& errors) {
+  std::string s;
+  for (const auto& e : errors) s += e.text() + "\n";
+  return s;
+}
+
+struct GameSceneFixture : ::testing::Test {
+  void SetUp() override { registerAll(); }
+  void TearDown() override { engine::Engine::get().reset(); }
+};
+
+}  // namespace
+
+// The scene citygen wrote, read back with every component: nothing the game
+// looks up by name, tag or field is missing after the round trip.
+TEST_F(GameSceneFixture, BuiltSceneFileHoldsEveryNamedObjectAndWiring) {
+  engine::Engine::get().resources().setDataDir(STOPLINE_DATA_DIR);
+  engine::Scene scene("GameScene");
+  engine::loadSceneFile(scene, std::string(STOPLINE_DATA_DIR) + "/scenes/GameScene.json");
+  EXPECT_EQ(allErrors(validateGameContent(scene)), "");
+  // Each bus's path volumes, in order, carry 1 to 4.
+  for (VehiclePrefabNames id : allBuses()) {
+    SceneObject* bus = scene.findObject(vehiclePrefabName(id), true);
+    ASSERT_TRUE(bus) << vehiclePrefabName(id);
+    engine::Transform* group = bus->transform().findChild("PassengerWaypoints");
+    ASSERT_TRUE(group);
+    ASSERT_EQ(group->childCount(), 4u);
+    for (size_t k = 0; k < 4; ++k)
+      EXPECT_EQ(group->child(k).object().component<PassengerWaypoint>()->nextIndex, int(k) + 1);
+  }
+}
+

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bus/bus_registration.hpp"
+#include "bus/door_controller.hpp"
+#include "content/bus_models.hpp"
+#include "content/game_scene.hpp"
+#include "content/game_scene_checks.hpp"
+#include "content/passengers.hpp"
+#include "engine/engine.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/scene_file.hpp"
+#include "maps/maps_registration.hpp"
+#include "missions/mission_registration.hpp"
+#include "play/passenger_controller.hpp"
+#include "play/passenger_waypoint.hpp"
+#include "play/play_registration.hpp"
+#include "road/road_registration.hpp"
+#include "ui/scene_helper_registration.hpp"
+#include "ui/ui_registration.hpp"
+#include "vehicle/vehicle_registration.hpp"
+
+using namespace content;
+using engine::SceneObject;
+using engine::Vec3;
+
+namespace {
+
+void registerAll() {
+  auto& e = engine::Engine::get();
+  e.reset();
+  auto& r = e.registry();
+  engine::registerEngineComponents(r);
+  vehicle::registerVehicleComponents(r);
+  registerRoadComponents(r);
+  registerMissionComponents(r);
+  registerMapsComponents(r);
+  registerPlayComponents(r);
+  registerBusComponents(r);
+  registerSceneHelperComponents(r);
+  registerUiComponents(r);
+}
+
+std::string allErrors(const std::vector<ContentError>& errors) {
+  std::string s;
+  for (const auto& e : errors) s += e.text() + "\n";
+  return s;
+}
+
+struct GameSceneFixture : ::testing::Test {
+  void SetUp() override { registerAll(); }
+  void TearDown() override { engine::Engine::get().reset(); }
+};
+
+}  // namespace
+
+// The checks name the object and the rule for the faults content can have.
+TEST_F(GameSceneFixture, ChecksNameTheBrokenObject) {
+  struct Case {
+    const char* what;
+    void (*breakIt)(engine::Scene&);
+    const char* object;
+  };
+  const Case cases[] = {
+      {"door leaf with both directions",
+       [](engine::Scene& s) { s.findObject("FrontDoor01", true)->setName("FrontDoor0102"); }, "FrontDoor0102"},
+      {"path volume out of order",
+       [](engine::Scene& s) {
+         s.findObject("SCHOOL_BUS", true)->transform().findDescendant("Waypoint03")->object()
+             .component<PassengerWaypoint>()->nextIndex = 2;
+       },
+       "SCHOOL_BUS/PassengerWaypoints/Waypoint03"},
+      {"carousel button without highlight",
+       [](engine::Scene& s) {
+         s.findObject("ContentsView", true)->transform().findChild("NFL_TEAM_BUS")->findChild("Selected")
+             ->object().setName("Chosen");
+       },
+       "NFL_TEAM_BUS"},
+      {"bus without its seats",
+       [](engine::Scene& s) {
+         s.findObject("TRAVEL_RED_BUS", true)->transform().findChild("PassengerSeat")->object().setName("Seats");
+       },
+       "TRAVEL_RED_BUS"},
+  };
+  for (const Case& c : cases) {
+    registerAll();
+    engine::Scene scene("GameScene");
+    buildGameScene(scene, buildCityLayout());
+    ASSERT_EQ(allErrors(validateGameContent(scene)), "") << "before breaking: " << c.what;
+    c.breakIt(scene);
+    const std::string errors = allErrors(validateGameContent(scene));
+    EXPECT_NE(errors.find(c.object), std::string::npos) << c.what << ":\n" << errors;
+  }
+}
+
+namespace {
+
+// Whether a standing passenger (a capsule of radius 0.25 from its feet up) overlaps the box volume.
+bool overlaps(const engine::BoxCollider& box, const Vec3& feet, float height) {
+  const Vec3 p = box.transform().inverseTransformPoint(feet) - box.center;
+  const Vec3 h = box.size * 0.5f;
+  return std::abs(p.x) < h.x + 0.25f && std::abs(p.z) < h.z + 0.25f && p.y < h.y && p.y + height > -h.y;
+}
+
+}  // namespace
+
+// The walk along the passenger's own facing, with the templates' speed and
+// turning rate, over each bus's real path: passengers called from every place
+// of a stop, facing any way, cross the four volumes in order and sit down.
+TEST_F(GameSceneFixture, EveryPassengerReachesTheSeatsAlongEachBusPath) {
+  const float dt = engine::Engine::get().clock().fixedStep();
+  for (const BusLook& look : busLooks()) {
+    for (float busYaw : {0.f, 137.f}) {
+      engine::Scene scene("walk");
+      MeshList meshes;
+      SceneObject& root = scene.createObject("Root");
+      BuiltBus built = buildBus(scene, look, root.transform(), Pose{{20.f, 0.f, -40.f}, busYaw}, meshes);
+      engine::Transform* group = built.bus->transform().findChild("PassengerWaypoints");
+      ASSERT_TRUE(group);
+      std::vector<engine::BoxCollider*> volumes;
+      for (size_t k = 0; k < 4; ++k) volumes.push_back(group->child(k).object().component<engine::BoxCollider>());
+      const float door = look.doorZ.front();
+      // Where waiting passengers stand when the bus has pulled in: 2.5 to 6 m out
+      // from its side, up to 9 m ahead of or behind the front door.
+      for (float out : {2.5f, 4.f, 6.f})
+        for (float along : {-9.f, -4.f, 0.f, 4.f, 9.f})
+          for (float facing : {-90.f, 0.f, 90.f, 180.f}) {
+            SceneObject& p = scene.createObject("Passenger");
+            auto& c = p.addComponent<PassengerController>();
+            c.walkingSpeed = kPassengerWalkingSpeed;
+            c.lookAtSpeed = kPassengerLookAtSpeed;
+            for (size_t k = 0; k < 4; ++k) c.listOfWaypoints[k] = &group->child(k).object();
+            const Vec3 start = built.bus->transform().transformPoint({look.width * 0.5f + out, 0.02f, door + along});
+            p.transform().setPositionAndRotation(
+                start, engine::quatFromEuler({0.f, busYaw + facing, 0.f}));
+            c.walking = true;
+            float t = 0.f;
+            while (c.waypointIndex < 4 && t < 60.f) {
+              c.LookAt();
+              c.Walk();
+              t += dt;
+              const int k = c.waypointIndex;
+              if (overlaps(*volumes[size_t(k)], p.transform().position(), 1.7f)) c.waypointIndex = k + 1;
+            }
+            EXPECT_EQ(c.waypointIndex, 4) << vehiclePrefabName(look.id) << " yaw " << busYaw << " from (" << out
+                                          << ", " << along << ") facing " << facing << ": stuck heading for point "
+                                          << c.waypointIndex + 1;
+            scene.destroy(p);
+            scene.flushDestroyed();
+          }
+    }
+  }
+}
+
+// Door leaves swing outwards: "01" leaves are hinged at the front edge and
+// turn to negative yaw, "02" at the rear edge and turn to positive yaw, so an
+// open leaf stands clear of the doorway on the kerb side.
+TEST_F(GameSceneFixture, DoorLeavesOpenOutwardsOnTheKerbSide) {
+  engine::Scene scene("doors");
+  MeshList meshes;
+  SceneObject& root = scene.createObject("Root");
+  for (const BusLook& look : busLooks()) {
+    BuiltBus b = buildBus(scene, look, root.transform(), Pose{{0.f, 0.f, 0.f}, 0.f}, meshes);
+    ASSERT_FALSE(b.doors.empty());
+    for (engine::Transform* leaf : b.doors) {
+      const bool first = leaf->object().name().find("01") != std::string::npos;
+      DoorController::setLeafYaw(*leaf, first ? 275.f : 85.f);
+      engine::Transform* panel = leaf->findChild("Leaf");
+      ASSERT_TRUE(panel);
+      const Vec3 inBus = b.bus->transform().inverseTransformPoint(panel->position());
+      EXPECT_GT(inBus.x, look.width * 0.5f + 0.1f) << leaf->object().path();
+    }
+  }
+}
