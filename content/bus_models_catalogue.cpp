@@ -103,11 +103,11 @@ std::vector<BusLook> makeLooks() {
                    3.6f, 1.15f, -6.1f, 0xc62828, 0x212121, 0xeeeeee, {5.75f, -1.0f}, 1.0f, 10,
                    coachTuning(4.5f, -2.4f, false, 14000.f)));
   // The articulated city bus: this is its front section; the rest is built with it.
-  v.push_back(look(V::ARTICULATED_MOTOR_BUS, "Articulated City Bus", D::hard, T::municipal, BusShape::articulated,
+  v.push_back(look(V::ARTICULATED_MOTOR_BUS, "Articulated City Bus", D::medium, T::municipal, BusShape::articulated,
                    7.6f, 3.1f, 0.35f, -1.2f, 0x00897b, 0xffffff, 0xe0f2f1, {5.6f, 0.9f}, 1.2f, 4,
                    tractorTuning()));
   // School buses: yellow with black bands, a bonnet in front.
-  v.push_back(look(V::SCHOOL_BUS, "School Bus", D::medium, T::municipal, BusShape::school, 11.2f, 3.1f, 0.95f,
+  v.push_back(look(V::SCHOOL_BUS, "School Bus", D::hard, T::municipal, BusShape::school, 11.2f, 3.1f, 0.95f,
                    -5.7f, 0xf7b500, 0x111111, 0xf7b500, {3.45f}, 0.95f, 9, cityTuning(3.6f, -2.7f, 11000.f)));
   v.push_back(look(V::SCHOOL_MINI_BUS, "School Mini Bus", D::easy, T::municipal, BusShape::mini, 7.4f, 2.75f, 0.6f,
                    -3.5f, 0xffc107, 0x111111, 0xfff3c4, {2.75f}, 0.9f, 4, miniTuning()));
