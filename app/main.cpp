@@ -2,25 +2,33 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include <unistd.h>
+
+#include "app/autopilot.hpp"
+#include "app/autopilot_all.hpp"
 #include "app/options.hpp"
+#include "app/run_timings.hpp"
 #include "app/setup.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/resources.hpp"
 #include "engine/scene_manager.hpp"
 #include "engine/settings_store.hpp"
+#include "ui/main_menu_controller.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
-std::string exeDir(const char* argv0) {
+std::string exePath(const char* argv0) {
   std::error_code ec;
   fs::path p = fs::read_symlink("/proc/self/exe", ec);
   if (ec) p = fs::absolute(argv0, ec);
-  return p.parent_path().string();
+  return p.string();
 }
+std::string exeDir(const char* argv0) { return fs::path(exePath(argv0)).parent_path().string(); }
 
 int fail(const std::string& msg) {
   std::fprintf(stderr, "stopline: %s\n", msg.c_str());
@@ -29,6 +37,7 @@ int fail(const std::string& msg) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  RunTimings timings;
   AppOptions opt;
   std::string error;
   if (!parseOptions(argc, argv, opt, error)) return fail(error + " (see --help)");
@@ -41,6 +50,8 @@ int main(int argc, char** argv) {
   std::error_code ec;
   if (!fs::is_directory(dataDir, ec)) return fail("data folder '" + dataDir + "' not found");
   dataDir = fs::canonical(dataDir, ec).string();
+  // Every bus at once: child processes of this executable do the playing.
+  if (opt.allMissions && opt.bus.empty()) return runAllMissions(opt, exePath(argv[0]), dataDir);
 
   auto& engine = engine::Engine::get();
   engine.resources().setDataDir(dataDir);
@@ -54,12 +65,41 @@ int main(int argc, char** argv) {
     for (auto& n : engine.scenes().names()) known += (known.empty() ? "" : ", ") + n;
     return fail("unknown scene '" + sceneName + "' (scenes: " + known + ")");
   }
-  if (!setupPlatform(opt, error)) return fail(error);
+  std::string demoSettings;
+  if (!setupPlatform(opt, error)) {
+    // Started with no flags where no display opens (a server, a container): show
+    // the autopilot playing the selected mission instead of failing.
+    if (argc > 1 || opt.headless) return fail(error);
+    std::printf("stopline: no display could be opened (%s); playing the headless autopilot demo instead\n",
+                error.c_str());
+    std::fflush(stdout);
+    engine.removeSystems();
+    opt.headless = opt.autopilot = true;
+    // The demo plays on a copy of the player's settings, so it unlocks nothing of theirs.
+    demoSettings = (fs::temp_directory_path(ec) / ("stopline_demo_" + std::to_string(::getpid()) + ".json")).string();
+    fs::copy_file(engine.settings().path(), demoSettings, fs::copy_options::overwrite_existing, ec);
+    engine.settings().open(demoSettings);
+    if (!setupPlatform(opt, error)) return fail(error);
+  }
   if (!engine.scenes().loadNow(sceneName, &error)) return fail(error);
+
+  std::unique_ptr<Autopilot> pilot;
+  if (opt.autopilot) {
+    AutopilotPlan plan;
+    plan.bus = opt.bus;
+    plan.firstMission = opt.mission;
+    plan.count = opt.missions;
+    plan.wholeCatalogue = opt.allMissions;
+    plan.driveIntoSea = opt.driveIntoSea;
+    pilot = std::make_unique<Autopilot>(plan);
+  }
 
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
-  const double headlessDelta = 1.0 / 50.0;
+  // Headless frames advance five fixed steps each: the physics, timers and
+  // passengers run exactly as at any frame rate, and the per-frame passes
+  // (visibility, widgets) run once per tenth of a second of game time.
+  const double headlessDelta = 5 * engine::GameClock::kFixedStep;
   while (!engine.quitRequested()) {
     double dt = headlessDelta;
     if (!engine.headless()) {
@@ -67,10 +107,22 @@ int main(int argc, char** argv) {
       dt = std::chrono::duration<double>(now - last).count();
       last = now;
     }
+    if (pilot) {
+      pilot->beforeFrame();
+      if (pilot->finished()) break;
+    }
+    timings.frameBegin();
     engine.frame(dt);
-    if (opt.quitAfter && engine.clock().time() >= *opt.quitAfter) break;
+    timings.frameEnd(MainMenuController::instance && MainMenuController::gameStatus == GameStatus::main_menu,
+                     MainMenuController::gameStatus == GameStatus::game_play);
+    if (opt.quitAfter && engine.clock().time() >= *opt.quitAfter) {
+      if (pilot) pilot->timeOut();
+      break;
+    }
   }
   finishPlatform(opt);
+  if (opt.timings) std::printf("%s\n", timings.report().c_str());
   engine.scenes().clear();
-  return 0;
+  if (!demoSettings.empty()) fs::remove(demoSettings, ec);
+  return pilot ? pilot->exitCode() : 0;
 }

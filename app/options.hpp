@@ -22,6 +22,7 @@ struct AppOptions {
   std::string bus;
   int mission = 0;   // 1-based; 0 = the selected one
   int missions = 1;  // how many in a row
+  bool driveIntoSea = false;  // the autopilot drives off the quay (the failure path)
 };
 
 // Parses argv. On a bad flag returns false with `error` set.

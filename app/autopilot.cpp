@@ -1,0 +1,521 @@
+#include "app/autopilot.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+#include "engine/engine.hpp"
+#include "engine/physics/wheel.hpp"
+#include "engine/registry.hpp"
+#include "engine/scene.hpp"
+#include "engine/scene_object.hpp"
+#include "engine/widgets/selectable.hpp"
+#include "missions/vehicle_config.hpp"
+#include "play/current_bus.hpp"
+#include "play/game_controller.hpp"
+#include "play/passenger_controller.hpp"
+#include "road/bus_stop.hpp"
+#include "road/path_finder.hpp"
+#include "road/waypoint.hpp"
+#include "ui/main_menu_controller.hpp"
+#include "vehicle/bus_physics_controller.hpp"
+
+namespace {
+
+double wallNow() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+double gameNow() { return engine::Engine::get().clock().time(); }
+
+std::string fixed1(double v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.1f", v);
+  return b;
+}
+std::string fixed2(double v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.2f", v);
+  return b;
+}
+
+// The HUD toggle of that name, looked up once and kept while it lives.
+engine::Toggle* hudToggle(engine::Scene& s, engine::Ref<engine::Toggle>& cache, const char* name) {
+  if (!cache) {
+    engine::SceneObject* o = s.findObject(name, true);
+    cache = o ? o->component<engine::Toggle>() : nullptr;
+  }
+  return cache.get();
+}
+
+bool activeObject(const engine::Ref<engine::SceneObject>& r) { return r && r->activeInHierarchy(); }
+
+BusStop* stopOf(const Waypoint& w) {
+  if (BusStop* s = w.busStopComponent.get()) return s;
+  engine::SceneObject* o = w.busStop.get();
+  return o ? o->component<BusStop>() : nullptr;
+}
+
+std::string stopName(const Waypoint& w) {
+  BusStop* s = stopOf(w);
+  return s ? s->busStopName : w.object().name();
+}
+
+}  // namespace
+
+std::string MissionResult::line() const {
+  std::ostringstream o;
+  o << "RESULT bus=" << bus << " mission=" << mission << " status=" << status << " stops=" << served << "/"
+    << total << " sim_s=" << fixed1(simSeconds) << " wall_s=" << fixed2(wallSeconds);
+  return o.str();
+}
+
+Autopilot::Autopilot(AutopilotPlan plan, std::FILE* out) : plan_(std::move(plan)), out_(out) {
+  missionsLeft_ = std::max(1, plan_.count);
+  missionWanted_ = plan_.firstMission;
+  // A line of state per game second on stderr, for looking into a stuck run.
+  const char* t = std::getenv("STOPLINE_AUTOPILOT_TRACE");
+  trace_ = t && *t && *t != '0';
+}
+
+void Autopilot::traceState(engine::Scene& s) {
+  const BusPose p = busPose();
+  const std::optional<Stop> stop = targetStop();
+  engine::Toggle* d = hudToggle(s, doorsToggle_, "ToggleDoors");
+  engine::Toggle* h = hudToggle(s, handBrakeToggle_, "ToggleHandBrake");
+  std::fprintf(stderr,
+               "[trace] t=%.1f phase=%d pos=(%.1f,%.1f,%.1f) v=%.2f route=%zu seg=%zu along=%.1f stop=%s idx=%zu "
+               "arc=%.1f waiting=%zu locked=%d left=%d doors=%d/%d brake=%d/%d\n",
+               gameNow(), int(phase_), p.position.x, p.position.y, p.position.z, p.speed, route_.points().size(),
+               route_.segment(), route_.progress(), stop ? stopName(*stop->waypoint).c_str() : "-",
+               stop ? stop->routeIndex : 0, stop ? route_.arcLength(stop->routeIndex) : 0.f,
+               stop ? waitingPassengers(*stop->waypoint) : 0, int(GameController::isBusLocked),
+               GameController::totalStopPointsCount, d ? int(d->isOn) : -1, d ? int(d->interactable) : -1,
+               h ? int(h->isOn) : -1, h ? int(h->interactable) : -1);
+}
+
+void Autopilot::event(const std::string& what) {
+  std::fprintf(out_, "[autopilot] %s mission %d: %s (t=%s s)\n", busName_.c_str(), missionNumber_, what.c_str(),
+               fixed1(gameNow() - simStart_).c_str());
+  std::fflush(out_);
+}
+
+void Autopilot::setAxes(float horizontal, float vertical) {
+  input_.setAxis("Horizontal", horizontal);
+  input_.setAxis("Vertical", vertical);
+}
+
+bool Autopilot::click(engine::SceneObject* o) { return o && input_.clickWidget(*o); }
+
+engine::SceneObject* Autopilot::findButtonCalling(engine::Scene& s, const std::string& operation) const {
+  for (engine::Button* b : s.findComponents<engine::Button>())
+    for (const engine::EventCall& c : b->onClick.calls)
+      if (c.operation == operation) return &b->object();
+  return nullptr;
+}
+
+void Autopilot::stopRun(int code) {
+  setupError_ = code;
+  setAxes(0.f, 0.f);
+  phase_ = Phase::done;
+}
+
+int Autopilot::exitCode() const {
+  if (setupError_) return setupError_;
+  if (timedOut_) return 3;
+  for (const MissionResult& r : results_)
+    if (r.status == "timeout") return 3;
+  for (const MissionResult& r : results_)
+    if (r.status != "complete") return 1;
+  return results_.empty() ? 1 : 0;
+}
+
+void Autopilot::beforeFrame() {
+  engine::Scene* s = engine::Engine::get().activeScene();
+  if (!s || phase_ == Phase::done) return;
+  if (trace_ && gameNow() >= nextTrace_) {
+    nextTrace_ = gameNow() + 1.0;
+    traceState(*s);
+  }
+  switch (phase_) {
+    case Phase::garage: garage(*s); break;
+    case Phase::departing: departing(*s); break;
+    case Phase::driving: driving(*s); break;
+    case Phase::doors: doors(*s); break;
+    case Phase::boarding: boarding(*s); break;
+    case Phase::returning: returning(*s); break;
+    case Phase::done: break;
+  }
+}
+
+// ---- Garage ----------------------------------------------------------------
+
+void Autopilot::garage(engine::Scene& s) {
+  setAxes(0.f, 0.f);
+  MainMenuController* menu = MainMenuController::instance.get();
+  // The menu shows once it has started and picked its bus.
+  if (!menu || !GameController::instance || MainMenuController::gameStatus != GameStatus::main_menu ||
+      !menu->activeVehicle || (menu->MenuUI && !menu->MenuUI->activeInHierarchy()))
+    return;
+  VehicleConfig* v = menu->activeVehicle.get();
+
+  if (!busChosen_) {
+    if (!plan_.bus.empty() && v->busName() != plan_.bus) {
+      engine::SceneObject* strip = menu->contentButtons.get();
+      engine::Transform* button = strip ? strip->transform().findChild(plan_.bus) : nullptr;
+      if (!button || !click(&button->object())) {
+        std::string names;
+        if (strip)
+          for (engine::Transform* c : strip->transform().children()) names += (names.empty() ? "" : ", ") + c->object().name();
+        std::fprintf(stderr, "stopline: no bus '%s' in the garage (buses: %s)\n", plan_.bus.c_str(), names.c_str());
+        stopRun(2);
+      }
+      return;  // the selection shows from the next frame
+    }
+    busChosen_ = true;
+    busName_ = v->busName();
+    if (missionWanted_ <= 0) missionWanted_ = v->actual_mission_number + 1;
+    if (plan_.wholeCatalogue) {
+      missionWanted_ = 1;
+      missionsLeft_ = v->missionCount();
+    }
+    if (v->missionCount() == 0) {
+      std::fprintf(out_, "[autopilot] %s: no missions\n", busName_.c_str());
+      std::fflush(out_);
+      stopRun(plan_.wholeCatalogue ? 0 : 1);
+      return;
+    }
+    if (missionWanted_ > v->missionCount()) {
+      std::fprintf(stderr, "stopline: %s has %d missions, not %d\n", busName_.c_str(), v->missionCount(), missionWanted_);
+      stopRun(2);
+      return;
+    }
+  }
+
+  // Browse to the wanted mission with the previous and next buttons.
+  const int shown = v->actual_mission_number + 1;
+  if (shown != missionWanted_) {
+    if (++browseClicks_ > 2 * v->missionCount() + 4) {
+      std::fprintf(stderr, "stopline: cannot browse %s to mission %d\n", busName_.c_str(), missionWanted_);
+      stopRun(2);
+      return;
+    }
+    const char* op = shown < missionWanted_ ? "OnRightButtonClick" : "OnLeftButtonClick";
+    if (!click(findButtonCalling(s, op))) {
+      std::fprintf(stderr, "stopline: the garage has no usable %s button\n", shown < missionWanted_ ? "next" : "previous");
+      stopRun(2);
+    }
+    return;
+  }
+  browseClicks_ = 0;
+  missionNumber_ = shown;
+  simStart_ = gameNow();
+  wallStart_ = wallNow();
+  if (!v->CheckIfActualMissionIsUnlocked()) {
+    finishMission("locked");
+    return;
+  }
+  if (!click(menu->departNowButton.get())) {
+    std::fprintf(stderr, "stopline: the depart button cannot be pressed\n");
+    stopRun(2);
+    return;
+  }
+  waitFrames_ = 0;
+  phase_ = Phase::departing;
+}
+
+void Autopilot::departing(engine::Scene&) {
+  if (MainMenuController::gameStatus != GameStatus::game_play) {
+    if (++waitFrames_ > 10) {
+      std::fprintf(stderr, "stopline: %s mission %d did not start\n", busName_.c_str(), missionNumber_);
+      stopRun(2);
+    }
+    return;
+  }
+  ++attempts_;
+  stopsTotal_ = GameController::totalStopPointsCount;
+  servedSeen_ = 0;
+  status_.clear();
+  stopShift_ = 0.f;
+  doorTries_ = 0;
+  routeIds_.clear();
+  measureBus();
+  refreshRoute();
+  event("departure, " + std::to_string(stopsTotal_) + " stops" + (plan_.driveIntoSea ? ", heading for the sea" : ""));
+  phase_ = Phase::driving;
+  phaseStart_ = gameNow();
+}
+
+// ---- Driving ---------------------------------------------------------------
+
+void Autopilot::measureBus() {
+  engine::SceneObject* bus = currentBusObject();
+  auto* c = bus ? bus->component<vehicle::BusPhysicsController>() : nullptr;
+  rearOffset_ = -3.f;
+  wheelbase_ = 6.f;
+  if (!c) return;
+  maxSteer_ = c->maxSteerAngle();
+  float lo = 1e9f, hi = -1e9f;
+  for (engine::Wheel* w : c->wheels()) {
+    const float z = bus->transform().inverseTransformPoint(w->transform().position()).z;
+    lo = std::min(lo, z);
+    hi = std::max(hi, z);
+  }
+  if (hi - lo > 1.f) {
+    rearOffset_ = lo;
+    wheelbase_ = hi - lo;
+  }
+}
+
+BusPose Autopilot::busPose() const {
+  BusPose p;
+  engine::SceneObject* bus = currentBusObject();
+  if (!bus) return p;
+  const engine::Transform& t = bus->transform();
+  p.position = t.transformPoint({0.f, 0.f, rearOffset_});
+  p.forward = t.forward();
+  if (auto* c = bus->component<vehicle::BusPhysicsController>()) p.speed = c->forwardSpeed();
+  p.wheelbase = wheelbase_;
+  p.maxSteerDeg = maxSteer_;
+  return p;
+}
+
+void Autopilot::refreshRoute() {
+  const auto& path = PathFinder::arrayOfPath;
+  bool same = path.size() == routeIds_.size();
+  for (size_t i = 0; same && i < path.size(); ++i) same = path[i].get() == routeIds_[i];
+  if (same) return;
+  routeIds_.clear();
+  std::vector<engine::Vec3> pts;
+  for (const auto& w : path) {
+    routeIds_.push_back(w.get());
+    if (w) pts.push_back(w->transform().position());
+  }
+  route_.setRoute(std::move(pts), busPose().position);
+}
+
+std::optional<Autopilot::Stop> Autopilot::targetStop() const {
+  Waypoint* next = PathFinder::nextWaypoint.get();
+  if (!next) return std::nullopt;
+  BusStop* stop = stopOf(*next);
+  if (!stop || !stop->stopHere) return std::nullopt;
+  // Its first appearance on the route at or after the bus.
+  const size_t from = route_.segment();
+  for (size_t i = from; i < routeIds_.size(); ++i)
+    if (routeIds_[i] == next) return Stop{next, i};
+  for (size_t i = 0; i < std::min(from + 1, routeIds_.size()); ++i)
+    if (routeIds_[i] == next) return Stop{next, i};
+  return std::nullopt;
+}
+
+size_t Autopilot::waitingPassengers(const Waypoint& w) const {
+  engine::SceneObject* o = w.busStop.get();
+  if (!o) return 0;
+  size_t n = 0;
+  for (engine::Transform* c : o->transform().children())
+    if (auto* p = c->object().component<PassengerController>(); p && !p->seat && c->object().activeInHierarchy()) ++n;
+  return n;
+}
+
+bool Autopilot::checkPanels() {
+  GameController* gc = GameController::instance.get();
+  if (!gc) return false;
+  if (activeObject(gc->missionFailedPanel)) {
+    status_ = "failed";
+  } else if (activeObject(gc->greenInfoPanel)) {
+    status_ = "complete";
+  } else {
+    return false;
+  }
+  setAxes(0.f, 0.f);
+  event(status_ == "complete" ? "complete" : "failed");
+  phase_ = Phase::returning;
+  return true;
+}
+
+bool Autopilot::checkTimeLimit() {
+  if (gameNow() - simStart_ <= plan_.missionTimeLimit) return false;
+  event("no progress within " + fixed1(plan_.missionTimeLimit) + " s");
+  timeOut();
+  return true;
+}
+
+void Autopilot::driving(engine::Scene& s) {
+  if (checkPanels() || checkTimeLimit()) return;
+  if (GameController::isBusLocked) {  // boarding began (the doors were opened)
+    phase_ = Phase::boarding;
+    return;
+  }
+  if (plan_.driveIntoSea) {
+    seaDrive(s);
+    return;
+  }
+  refreshRoute();
+  const BusPose pose = busPose();
+  route_.advance(pose.position);
+  const std::optional<Stop> stop = targetStop();
+  std::optional<float> stopAt;
+  if (stop) stopAt = route_.arcLength(stop->routeIndex) + rearOffset_ + stopShift_;
+
+  const float toStop = stopAt ? *stopAt - route_.progress() : 1e9f;
+  const bool atStop = stop && std::fabs(toStop) < 1.5f && std::fabs(pose.speed) < 0.25f;
+  engine::Toggle* handBrake = hudToggle(s, handBrakeToggle_, "ToggleHandBrake");
+  engine::Toggle* doorsToggle = hudToggle(s, doorsToggle_, "ToggleDoors");
+
+  if (atStop) {
+    setAxes(0.f, 0.f);
+    // Open only once the stop's passengers show; they appear as the bus enters the stop.
+    if (waitingPassengers(*stop->waypoint) == 0 && gameNow() - phaseStart_ < 2.0) return;
+    if (doorsToggle && doorsToggle->interactable && !doorsToggle->isOn && click(&doorsToggle->object())) {
+      stopLabel_ = stopName(*stop->waypoint);
+      phase_ = Phase::doors;
+      phaseStart_ = gameNow();
+    }
+    return;
+  }
+  phaseStart_ = gameNow();
+  // Drive: the hand brake comes off first.
+  if (handBrake && handBrake->isOn) {
+    setAxes(0.f, 0.f);
+    if (handBrake->interactable) click(&handBrake->object());
+    return;
+  }
+  if (doorsToggle && doorsToggle->isOn && doorsToggle->interactable) click(&doorsToggle->object());
+  const DriveAxes a = route_.drive(pose, stopAt, DrivingStyle{});
+  setAxes(a.horizontal, a.vertical);
+}
+
+void Autopilot::doors(engine::Scene& s) {
+  if (checkPanels() || checkTimeLimit()) return;
+  setAxes(0.f, 0.f);
+  if (GameController::isBusLocked) {
+    phase_ = Phase::boarding;
+    return;
+  }
+  if (gameNow() - phaseStart_ < 1.0) return;
+  // Nobody came: close, move on a little and try again.
+  engine::Toggle* doorsToggle = hudToggle(s, doorsToggle_, "ToggleDoors");
+  if (doorsToggle && doorsToggle->isOn) click(&doorsToggle->object());
+  ++doorTries_;
+  stopShift_ = (doorTries_ % 2 ? 1.f : -1.f) * 2.f * float((doorTries_ + 1) / 2);
+  event("no passenger answered the doors; moving " + fixed1(stopShift_) + " m along the stop");
+  phase_ = Phase::driving;
+  phaseStart_ = gameNow();
+}
+
+void Autopilot::boarding(engine::Scene&) {
+  setAxes(0.f, 0.f);
+  if (checkTimeLimit()) return;
+  if (GameController::isBusLocked) return;
+  const int served = stopsTotal_ - GameController::totalStopPointsCount;
+  if (served > servedSeen_) {
+    servedSeen_ = served;
+    event("stop served " + std::to_string(served) + " of " + std::to_string(stopsTotal_) + " (" + stopLabel_ + ")");
+  }
+  stopShift_ = 0.f;
+  doorTries_ = 0;
+  if (checkPanels()) return;
+  phase_ = Phase::driving;
+  phaseStart_ = gameNow();
+}
+
+void Autopilot::seaDrive(engine::Scene& s) {
+  engine::Toggle* handBrake = hudToggle(s, handBrakeToggle_, "ToggleHandBrake");
+  if (handBrake && handBrake->isOn) {
+    setAxes(0.f, 0.f);
+    if (handBrake->interactable) click(&handBrake->object());
+    return;
+  }
+  // Due east: the land ends at the quay and the water lies beyond it.
+  const BusPose pose = busPose();
+  const engine::Vec3 east = pose.position + engine::Vec3(200.f, 0.f, 0.f);
+  setAxes(pursuitAxis(pose, east, 0.5f), paceAxis(pose.speed, 11.f));
+}
+
+// ---- Back in the garage ------------------------------------------------------
+
+void Autopilot::returning(engine::Scene&) {
+  setAxes(0.f, 0.f);
+  if (MainMenuController::gameStatus != GameStatus::main_menu) {
+    checkTimeLimit();
+    return;
+  }
+  event("back in garage");
+  finishMission(status_);
+}
+
+void Autopilot::finishMission(const std::string& status) {
+  MissionResult r;
+  r.bus = busName_;
+  r.mission = missionNumber_;
+  r.status = status;
+  r.total = stopsTotal_;
+  r.served = status == "locked" ? 0 : std::max(0, stopsTotal_ - GameController::totalStopPointsCount);
+  if (status == "complete") r.served = stopsTotal_;
+  if (status == "locked") r.total = 0;
+  r.simSeconds = status == "locked" ? 0.0 : gameNow() - simStart_;
+  r.wallSeconds = status == "locked" ? 0.0 : wallNow() - wallStart_;
+
+  const bool retry = plan_.wholeCatalogue && status == "failed" && attempts_ < 2;
+  if (retry) {
+    event("failed on attempt " + std::to_string(attempts_) + "; trying again");
+    phase_ = Phase::garage;
+    return;
+  }
+  results_.push_back(r);
+  std::fprintf(out_, "%s\n", r.line().c_str());
+  std::fflush(out_);
+  nextMission();
+}
+
+void Autopilot::nextMission() {
+  const MissionResult& last = results_.back();
+  attempts_ = 0;
+  stopsTotal_ = 0;
+  if (--missionsLeft_ <= 0 || last.status == "timeout") {
+    stopRun(0);
+    return;
+  }
+  ++missionWanted_;
+  if (last.status != "complete") {
+    if (!plan_.wholeCatalogue) {
+      stopRun(0);
+      return;
+    }
+    // Nothing unlocks after a failure: the rest of the catalogue stays locked.
+    for (; missionsLeft_ > 0; --missionsLeft_, ++missionWanted_) {
+      MissionResult r;
+      r.bus = busName_;
+      r.mission = missionWanted_;
+      r.status = "locked";
+      results_.push_back(r);
+      std::fprintf(out_, "%s\n", r.line().c_str());
+    }
+    std::fflush(out_);
+    stopRun(0);
+    return;
+  }
+  phase_ = Phase::garage;
+}
+
+void Autopilot::timeOut() {
+  if (phase_ == Phase::done) return;
+  timedOut_ = true;
+  if (phase_ != Phase::garage) {
+    MissionResult r;
+    r.bus = busName_;
+    r.mission = missionNumber_;
+    r.status = "timeout";
+    r.total = stopsTotal_;
+    r.served = std::max(0, stopsTotal_ - GameController::totalStopPointsCount);
+    r.simSeconds = gameNow() - simStart_;
+    r.wallSeconds = wallNow() - wallStart_;
+    results_.push_back(r);
+    std::fprintf(out_, "%s\n", r.line().c_str());
+    std::fflush(out_);
+  }
+  setAxes(0.f, 0.f);
+  phase_ = Phase::done;
+}

@@ -1,0 +1,137 @@
+#include "app/autopilot_driver.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using engine::Vec3;
+
+float flatDistance(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+// Heading change (radians, absolute) at point i between its two segments.
+float turnAt(const std::vector<Vec3>& p, size_t i) {
+  if (i == 0 || i + 1 >= p.size()) return 0.f;
+  const engine::Vec2 a{p[i].x - p[i - 1].x, p[i].z - p[i - 1].z};
+  const engine::Vec2 b{p[i + 1].x - p[i].x, p[i + 1].z - p[i].z};
+  const float la = glm::length(a), lb = glm::length(b);
+  if (la < 1e-4f || lb < 1e-4f) return 0.f;
+  const float cross = a.x * b.y - a.y * b.x, dot = glm::dot(a, b);
+  return std::fabs(std::atan2(cross, dot));
+}
+
+}  // namespace
+
+void RouteFollower::setRoute(std::vector<Vec3> points, const Vec3& from) {
+  points_ = std::move(points);
+  arc_.assign(points_.size(), 0.f);
+  for (size_t i = 1; i < points_.size(); ++i) arc_[i] = arc_[i - 1] + flatDistance(points_[i - 1], points_[i]);
+  seg_ = 0;
+  along_ = 0.f;
+  if (empty()) return;
+  // Start at the nearest point, wherever on the route the bus stands.
+  size_t best = 0;
+  float bestD = 1e30f;
+  for (size_t i = 0; i + 1 < points_.size(); ++i) {
+    const float d = flatDistance(points_[i], from);
+    if (d < bestD) bestD = d, best = i;
+  }
+  seg_ = best;
+  along_ = arc_[best];
+  advance(from);
+}
+
+void RouteFollower::advance(const Vec3& pos) {
+  if (empty()) return;
+  const float window = 40.f;  // m of route searched ahead of the last projection
+  float bestD = 1e30f, bestAlong = along_;
+  size_t bestSeg = seg_;
+  for (size_t i = seg_; i + 1 < points_.size() && arc_[i] <= along_ + window; ++i) {
+    const Vec3 &a = points_[i], &b = points_[i + 1];
+    const float len = arc_[i + 1] - arc_[i];
+    float t = 0.f;
+    if (len > 1e-4f) t = std::clamp(((pos.x - a.x) * (b.x - a.x) + (pos.z - a.z) * (b.z - a.z)) / (len * len), 0.f, 1.f);
+    const Vec3 q = a + (b - a) * t;
+    const float d = flatDistance(q, pos);
+    // Strictly nearer only: of two equally near passes the earlier one holds.
+    if (d < bestD - 1e-3f) bestD = d, bestSeg = i, bestAlong = arc_[i] + t * len;
+  }
+  if (bestAlong >= along_) {
+    seg_ = bestSeg;
+    along_ = bestAlong;
+  }
+}
+
+float RouteFollower::arcLength(size_t index) const {
+  if (arc_.empty()) return 0.f;
+  return arc_[std::min(index, arc_.size() - 1)];
+}
+
+float RouteFollower::remaining() const { return arc_.empty() ? 0.f : arc_.back() - along_; }
+
+Vec3 RouteFollower::pointAhead(float distance) const {
+  if (points_.empty()) return Vec3(0.f);
+  const float s = along_ + distance;
+  for (size_t i = seg_; i + 1 < points_.size(); ++i) {
+    if (arc_[i + 1] >= s) {
+      const float len = arc_[i + 1] - arc_[i];
+      const float t = len > 1e-4f ? std::clamp((s - arc_[i]) / len, 0.f, 1.f) : 1.f;
+      return points_[i] + (points_[i + 1] - points_[i]) * t;
+    }
+  }
+  return points_.back();
+}
+
+float RouteFollower::bendSpeed(const DrivingStyle& style) const {
+  float allowed = style.cruiseSpeed;
+  const float span = 6.f;  // heading changes within ±span are one bend
+  for (size_t j = seg_ + 1; j + 1 < points_.size() && arc_[j] <= along_ + style.bendHorizon; ++j) {
+    float turn = 0.f;
+    for (size_t k = j; k > 0 && arc_[j] - arc_[k] <= span; --k) turn += turnAt(points_, k);
+    for (size_t k = j + 1; k + 1 < points_.size() && arc_[k] - arc_[j] <= span; ++k) turn += turnAt(points_, k);
+    if (turn < 0.05f) continue;
+    const float curvature = turn / (2.f * span);
+    const float vBend = std::sqrt(style.lateralAccel / curvature);
+    const float d = std::max(0.f, arc_[j] - along_);
+    allowed = std::min(allowed, std::sqrt(vBend * vBend + 2.f * style.brakingDecel * d));
+  }
+  return allowed;
+}
+
+DriveAxes RouteFollower::drive(const BusPose& bus, std::optional<float> stopAt, const DrivingStyle& style) const {
+  DriveAxes out;
+  if (empty()) return out;
+  const float look = style.lookaheadBase + style.lookaheadPerSpeed * std::max(0.f, bus.speed);
+  out.horizontal = pursuitAxis(bus, pointAhead(look), 0.5f);
+
+  const float stop = stopAt ? *stopAt : arc_.back();
+  const float d = stop - along_;
+  float vStop = 0.f;
+  if (d > 0.3f) vStop = std::max(std::min(style.creepSpeed, d), 0.85f * std::sqrt(2.f * style.brakingDecel * d));
+  out.targetSpeed = std::min({style.cruiseSpeed, bendSpeed(style), vStop});
+  out.vertical = paceAxis(bus.speed, out.targetSpeed);
+  return out;
+}
+
+float pursuitAxis(const BusPose& bus, const Vec3& target, float steerScale) {
+  const engine::Vec2 f = glm::normalize(engine::Vec2(bus.forward.x, bus.forward.z) + engine::Vec2(1e-6f, 0.f));
+  const engine::Vec2 right{f.y, -f.x};  // left-handed, +Y up: right of +Z is +X
+  const engine::Vec2 rel{target.x - bus.position.x, target.z - bus.position.z};
+  const float dx = glm::dot(rel, right), dz = glm::dot(rel, f);
+  if (dz <= 0.1f) return dx >= 0.f ? 1.f : -1.f;  // behind: turn fully towards it
+  const float ld2 = dx * dx + dz * dz;
+  const float wheelRad = std::atan(bus.wheelbase * 2.f * dx / ld2);
+  const float input = glm::degrees(wheelRad) / std::max(1.f, bus.maxSteerDeg);
+  return std::clamp(input / steerScale, -1.f, 1.f);
+}
+
+float paceAxis(float speed, float target) {
+  const float err = target - speed;
+  if (target <= 0.05f) {
+    // Stopping: brake while rolling; a pedal at standstill would reverse.
+    return speed > 0.15f ? -std::clamp(0.35f + 0.25f * speed, 0.f, 1.f) : 0.f;
+  }
+  if (err >= 0.f) return std::clamp(0.2f + 0.4f * err, 0.f, 1.f);
+  if (err > -0.6f || speed <= 0.3f) return 0.f;  // coast off small excesses
+  return -std::clamp(0.25f * -err, 0.f, 1.f);
+}

@@ -1,0 +1,69 @@
+#include "app/run_timings.hpp"
+
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+double steadyNow() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// How long ago the process started, from /proc (start time in clock ticks after
+// boot) and the boot-time clock; the loader and static set-up count too.
+double secondsSinceProcessStart() {
+  std::ifstream in("/proc/self/stat");
+  std::string stat;
+  if (!std::getline(in, stat)) return 0.0;
+  // Fields after the command name, which is in parentheses and may hold spaces.
+  const auto close = stat.rfind(')');
+  if (close == std::string::npos) return 0.0;
+  std::istringstream rest(stat.substr(close + 2));
+  std::string f;
+  unsigned long long start = 0;
+  for (int i = 3; i <= 22 && rest >> f; ++i)
+    if (i == 22) start = std::stoull(f);
+  const long hz = sysconf(_SC_CLK_TCK);
+  timespec boot{};
+  if (start == 0 || hz <= 0 || clock_gettime(CLOCK_BOOTTIME, &boot) != 0) return 0.0;
+  const double since = double(boot.tv_sec) + double(boot.tv_nsec) * 1e-9 - double(start) / double(hz);
+  return since >= 0.0 && since < 60.0 ? since : 0.0;
+}
+
+}  // namespace
+
+RunTimings::RunTimings() : launch_(steadyNow() - secondsSinceProcessStart()) {}
+
+void RunTimings::frameBegin() { frameStart_ = steadyNow(); }
+
+void RunTimings::frameEnd(bool garage, bool driving) {
+  const double now = steadyNow();
+  const double ms = (now - frameStart_) * 1000.0;
+  all_.push_back(ms);
+  if (driving) driving_.push_back(ms);
+  if (garage && firstGarage_ < 0.0) firstGarage_ = now - launch_;
+}
+
+double RunTimings::percentile(std::vector<double> ms, double p) {
+  if (ms.empty()) return 0.0;
+  std::sort(ms.begin(), ms.end());
+  const size_t rank = static_cast<size_t>(std::ceil(p / 100.0 * double(ms.size())));
+  return ms[std::clamp<size_t>(rank, 1, ms.size()) - 1];
+}
+
+std::string RunTimings::report() const {
+  char b[320];
+  std::snprintf(b, sizeof b,
+                "TIMINGS garage_s=%.3f frames=%zu frame_median_ms=%.2f frame_p99_ms=%.2f driving_frames=%zu "
+                "driving_median_ms=%.2f driving_p99_ms=%.2f",
+                firstGarage_, all_.size(), percentile(all_, 50), percentile(all_, 99), driving_.size(),
+                percentile(driving_, 50), percentile(driving_, 99));
+  return b;
+}
