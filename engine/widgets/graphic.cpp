@@ -14,6 +14,21 @@ void DrawContext::quad(const glm::mat3& m, Vec2 lo, Vec2 hi, Vec2 uvLo, Vec2 uvH
   list.addQuad(corners, uvs, Rgba8::fromColor(glm::clamp(c, Color(0.f), Color(1.f))), tex, clip);
 }
 
+void DrawContext::fan(const glm::mat3& m, const std::vector<Vec2>& pts, const std::vector<Vec2>& uvs, const Color& c,
+                      const std::shared_ptr<Texture>& tex) {
+  if (pts.size() < 3 || uvs.size() != pts.size()) return;
+  auto at = [&](const Vec2& p) { return toScreen(Vec2(m * glm::vec3(p, 1.f))); };
+  const Rgba8 rgba = Rgba8::fromColor(glm::clamp(c, Color(0.f), Color(1.f)));
+  // A list quad is drawn as the fan (0, 1, 2), (0, 2, 3): two triangles of ours per quad,
+  // the last one repeated when the count is odd (a triangle of no area).
+  for (size_t i = 1; i + 1 < pts.size(); i += 2) {
+    const size_t j = std::min(i + 2, pts.size() - 1);
+    const Vec2 corners[4] = {at(pts[0]), at(pts[i]), at(pts[i + 1]), at(pts[j])};
+    const Vec2 quadUvs[4] = {uvs[0], uvs[i], uvs[i + 1], uvs[j]};
+    list.addQuad(corners, quadUvs, rgba, tex, clip);
+  }
+}
+
 Color ColorTween::step(const Color& current, float gameDt, float realDt) {
   if (!active) return current;
   elapsed += realTime ? realDt : gameDt;

@@ -3,6 +3,7 @@
 // colour/alpha tweens. Tweens act on a tint that multiplies the colour, so code
 // that sets the colour during a fade does not fight it.
 #include <memory>
+#include <vector>
 
 #include "engine/component.hpp"
 #include "engine/math.hpp"
@@ -25,6 +26,9 @@ struct DrawContext {
   // An axis-aligned box (lo, hi) of a space that `toCanvas` maps to canvas units.
   void quad(const glm::mat3& toCanvas, Vec2 lo, Vec2 hi, Vec2 uvLo, Vec2 uvHi, const Color& c,
             const std::shared_ptr<Texture>& tex);
+  // A triangle fan: points[0] is the hub, every next pair of points closes a triangle.
+  void fan(const glm::mat3& toCanvas, const std::vector<Vec2>& points, const std::vector<Vec2>& uvs, const Color& c,
+           const std::shared_ptr<Texture>& tex);
 };
 
 struct ColorTween {

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/widgets/graphic.hpp"
 
@@ -19,8 +20,15 @@ struct Sprite {
 };
 
 enum class ImageType { Simple, Filled };
-enum class FillMethod { Horizontal, Vertical };
+enum class FillMethod { Horizontal, Vertical, Radial };
 // Horizontal fills start at the left (0) or right (1); vertical at the bottom (0) or top (1).
+// Radial fills turn about the centre from the middle of the bottom (0), right (1),
+// top (2) or left (3) edge; the fill amount is the share of the full turn, so a
+// needle-like edge moves at an even angle (45° of turn reaches a corner).
+
+// The filled part of a radial fill as a fan over the square [-1, 1]²: the centre,
+// then the boundary points in the order swept. Empty when nothing is filled.
+std::vector<Vec2> radialFillFan(float amount, int origin, bool clockwise);
 
 class Image : public Graphic {
  public:
@@ -29,6 +37,7 @@ class Image : public Graphic {
   FillMethod fillMethod = FillMethod::Horizontal;
   int fillOrigin = 0;
   float fillAmount = 1.f;
+  bool clockwise = true;  // turning direction of radial fills, as seen on screen
   bool preserveAspect = false;
 
   // Sizes the rectangle to the sprite's pixel size.

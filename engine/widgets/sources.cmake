@@ -12,6 +12,7 @@ list(APPEND ENGINE_SOURCES
   widgets/text.cpp
   widgets/widget_registration.cpp
   widgets/widget_system.cpp
+  widgets/world_text.cpp
 )
 list(APPEND ENGINE_LIBS PkgConfig::SDL2)
 

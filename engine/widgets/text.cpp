@@ -60,6 +60,38 @@ Vec2 measureText(Font& font, const std::string& text, float fontSize, float line
   return Vec2(std::ceil(w), std::ceil(float(lines.size()) * font.lineHeight(fontSize) * lineSpacing));
 }
 
+std::vector<GlyphQuad> layoutGlyphs(Font& font, const std::string& text, const TextStyle& st, Vec2 lo, Vec2 hi,
+                                    int raster) {
+  std::vector<GlyphQuad> out;
+  if (text.empty() || st.fontSize <= 0.f || raster <= 0) return out;
+  const float pxToUnit = st.fontSize / float(raster);
+  const auto lines = layoutTextLines(font, text, st.fontSize, st.wrap ? hi.x - lo.x : -1.f);
+  const float lineH = font.lineHeight(st.fontSize) * st.lineSpacing;
+  const Vec2 a = alignmentFactors(st.alignment);
+  const float blockH = float(lines.size()) * lineH;
+  const float top = lo.y + blockH + (hi.y - lo.y - blockH) * a.y;
+  const float inv = 1.f / float(Font::kAtlasSize);
+  for (size_t li = 0; li < lines.size(); ++li) {
+    const TextLine& line = lines[li];
+    float penX = lo.x + (hi.x - lo.x - line.width) * a.x;
+    const float baseline = top - float(li) * lineH - font.ascent(st.fontSize);
+    for (size_t k = 0; k < line.chars.size(); ++k) {
+      const uint32_t cp = line.chars[k];
+      const Font::Glyph* g = font.glyph(cp, raster);
+      if (g && g->x1 > g->x0 && g->y1 > g->y0) {
+        const float w = float(g->x1 - g->x0), h = float(g->y1 - g->y0);
+        out.push_back({Vec2(penX + float(g->x0) * pxToUnit, baseline - float(g->y1) * pxToUnit),
+                       Vec2(penX + float(g->x1) * pxToUnit, baseline - float(g->y0) * pxToUnit),
+                       Vec2(float(g->atlasX) * inv, 1.f - (float(g->atlasY) + h) * inv),
+                       Vec2((float(g->atlasX) + w) * inv, 1.f - float(g->atlasY) * inv)});
+      }
+      penX += font.advance(cp, st.fontSize);
+      if (k + 1 < line.chars.size()) penX += font.kerning(cp, line.chars[k + 1], st.fontSize);
+    }
+  }
+  return out;
+}
+
 void drawText(DrawContext& ctx, const glm::mat3& m, Vec2 lo, Vec2 hi, const std::string& text,
               const TextStyle& st) {
   if (!ctx.font || text.empty() || st.fontSize <= 0.f) return;
@@ -68,35 +100,9 @@ void drawText(DrawContext& ctx, const glm::mat3& m, Vec2 lo, Vec2 hi, const std:
   const float unitToPx = ctx.scale * glm::length(Vec2(m[0]));
   const int raster = int(std::lround(st.fontSize * unitToPx));
   if (raster <= 0) return;
-  const float pxToUnit = st.fontSize / float(raster);
-
-  const auto lines = layoutTextLines(font, text, st.fontSize, st.wrap ? hi.x - lo.x : -1.f);
-  const float lineH = font.lineHeight(st.fontSize) * st.lineSpacing;
-  const Vec2 a = alignmentFactors(st.alignment);
-  const float blockH = float(lines.size()) * lineH;
-  const float top = lo.y + blockH + (hi.y - lo.y - blockH) * a.y;
-  const float inv = 1.f / float(Font::kAtlasSize);
-
+  const auto quads = layoutGlyphs(font, text, st, lo, hi, raster);
   auto pass = [&](Vec2 offset, const Color& c) {
-    for (size_t li = 0; li < lines.size(); ++li) {
-      const TextLine& line = lines[li];
-      float penX = lo.x + (hi.x - lo.x - line.width) * a.x + offset.x;
-      const float baseline = top - float(li) * lineH - font.ascent(st.fontSize) + offset.y;
-      for (size_t k = 0; k < line.chars.size(); ++k) {
-        const uint32_t cp = line.chars[k];
-        const Font::Glyph* g = font.glyph(cp, raster);
-        if (g && g->x1 > g->x0 && g->y1 > g->y0) {
-          const Vec2 glo(penX + float(g->x0) * pxToUnit, baseline - float(g->y1) * pxToUnit);
-          const Vec2 ghi(penX + float(g->x1) * pxToUnit, baseline - float(g->y0) * pxToUnit);
-          const float w = float(g->x1 - g->x0), h = float(g->y1 - g->y0);
-          const Vec2 uvLo(float(g->atlasX) * inv, 1.f - (float(g->atlasY) + h) * inv);
-          const Vec2 uvHi((float(g->atlasX) + w) * inv, 1.f - float(g->atlasY) * inv);
-          ctx.quad(m, glo, ghi, uvLo, uvHi, c, font.atlas());
-        }
-        penX += font.advance(cp, st.fontSize);
-        if (k + 1 < line.chars.size()) penX += font.kerning(cp, line.chars[k + 1], st.fontSize);
-      }
-    }
+    for (const GlyphQuad& q : quads) ctx.quad(m, q.lo + offset, q.hi + offset, q.uvLo, q.uvHi, c, font.atlas());
   };
   if (st.shadowColor.a > 0.f) pass(st.shadowOffset, st.shadowColor * Color(1.f, 1.f, 1.f, st.color.a));
   pass(Vec2(0.f), st.color);

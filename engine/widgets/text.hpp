@@ -23,6 +23,16 @@ struct TextLine {
 // Lines broken at "\n" and, when `maxWidth` >= 0, at spaces to fit that width.
 std::vector<TextLine> layoutTextLines(Font& font, const std::string& text, float fontSize, float maxWidth);
 Vec2 measureText(Font& font, const std::string& text, float fontSize, float lineSpacing);
+// One glyph's box and atlas uvs, in the units of the font size.
+struct GlyphQuad {
+  Vec2 lo, hi, uvLo, uvHi;
+};
+// Places the glyphs of `text` in the box (lo, hi) by the style's alignment and line
+// spacing (wrapping at the box's width when wrap is on), rasterised at `rasterPx`
+// pixels per font size. Glyphs the atlas could not take are left out; when the
+// font's generation changed meanwhile, the caller lays out again.
+std::vector<GlyphQuad> layoutGlyphs(Font& font, const std::string& text, const TextStyle& style, Vec2 lo, Vec2 hi,
+                                    int rasterPx);
 // Draws `text` into the box (lo, hi) of a space that `toCanvas` maps to canvas units.
 void drawText(DrawContext& ctx, const glm::mat3& toCanvas, Vec2 lo, Vec2 hi, const std::string& text,
               const TextStyle& style);

@@ -10,6 +10,7 @@
 #include "engine/widgets/scroll_strip.hpp"
 #include "engine/widgets/selectable.hpp"
 #include "engine/widgets/text.hpp"
+#include "engine/widgets/world_text.hpp"
 
 namespace engine {
 
@@ -57,7 +58,7 @@ void registerWidgetComponents(Registry& r) {
                                          {"MiddleLeft", 3}, {"MiddleCenter", 4}, {"MiddleRight", 5},
                                          {"LowerLeft", 6}, {"LowerCenter", 7}, {"LowerRight", 8}});
   r.enumeration<ImageType>("ImageType", {{"Simple", 0}, {"Filled", 1}});
-  r.enumeration<FillMethod>("FillMethod", {{"Horizontal", 0}, {"Vertical", 1}});
+  r.enumeration<FillMethod>("FillMethod", {{"Horizontal", 0}, {"Vertical", 1}, {"Radial", 2}});
   r.enumeration<FitMode>("FitMode", {{"Unconstrained", 0}, {"PreferredSize", 1}});
 
   r.type<Canvas>("Canvas")
@@ -80,6 +81,7 @@ void registerWidgetComponents(Registry& r) {
       .field("fillMethod", &Image::fillMethod)
       .field("fillOrigin", &Image::fillOrigin)
       .field("fillAmount", &Image::fillAmount)
+      .field("clockwise", &Image::clockwise)
       .field("preserveAspect", &Image::preserveAspect)
       .op("SetNativeSize", &Image::setNativeSize);
   r.type<RawImage>("RawImage")
@@ -95,6 +97,14 @@ void registerWidgetComponents(Registry& r) {
       .field("wrap", &Text::wrap)
       .field("shadowColor", &Text::shadowColor)
       .field("shadowOffset", &Text::shadowOffset);
+  r.type<WorldText>("WorldText")
+      .field("text", &WorldText::text)
+      .field("fontSize", &WorldText::fontSize)
+      .field("color", &WorldText::color)
+      .field("alignment", &WorldText::alignment)
+      .field("lineSpacing", &WorldText::lineSpacing)
+      .field("resolution", &WorldText::resolution)
+      .op("SetText", &WorldText::setText);
 
   r.type<Selectable>("Selectable")
       .field("interactable", &Selectable::interactable)

@@ -16,6 +16,7 @@
 #include "engine/widgets/layout_group.hpp"
 #include "engine/widgets/scroll_strip.hpp"
 #include "engine/widgets/selectable.hpp"
+#include "engine/widgets/world_text.hpp"
 
 namespace engine {
 
@@ -277,6 +278,10 @@ void WidgetSystem::build(Scene& scene, float gameDt, float realDt) {
     // The atlas was emptied to make room: quads built before point at old glyphs.
     if (!f || f->generation() == gen) break;
   }
+  // World texts after the canvases: this sees text set late in the frame and any
+  // atlas clearing above, before the cameras draw.
+  for (WorldText* w : scene.findComponents<WorldText>())
+    if (w->isActiveAndEnabled()) w->refresh();
   if (f) f->flush();
 }
 

@@ -4,6 +4,7 @@
 #include "engine/widgets/image.hpp"
 #include "engine/widgets/text.hpp"
 #include "engine/widgets/widget_system.hpp"
+#include "engine/widgets/world_text.hpp"
 #include "tests/render/gl_fixture.hpp"
 
 using namespace engine;
@@ -54,4 +55,40 @@ TEST_F(GlFixture, ImageAndTextWidgetsPutTheirColoursOnScreen) {
   EXPECT_NEAR((firstWhite + lastWhite) * 0.5, kW - 30, 4);  // centred in its box
   EXPECT_TRUE(near(at(*shot, kW - 55, y), Rgba8{0, 0, 255, 255}));
   EXPECT_TRUE(near(at(*shot, kW - 5, y), Rgba8{0, 0, 255, 255}));
+}
+
+TEST_F(GlFixture, WorldTextStandsInTheSceneFacingTheCameraAndDepthTested) {
+  addCamera({0, 0, -5}, {0, 0, 1, 1});
+  std::string err;
+  auto font = Font::load(std::string(STOPLINE_DATA_DIR) + "/fonts/DejaVuSans.ttf", &err);
+  ASSERT_TRUE(font) << err;
+  // A full block hung from the origin to the upper right: it must show up and to the
+  // right of the picture's centre, or the text is mirrored or turned away.
+  auto& o = scene->createObject("Label");
+  auto& text = o.addComponent<WorldText>();
+  text.setFont(font);
+  text.text = "\u2588";
+  text.fontSize = 2.f;
+  text.color = Color(1, 0, 0, 1);
+  text.alignment = Alignment::LowerLeft;
+  text.refresh();
+  // A green box nearer the camera hides the block's upper-right part; a white one
+  // behind it is hidden by the block but shows beside it.
+  addBox({1.3f, 1.3f, -1.f}, flat(Color(0, 1, 0, 1)), {0.5f, 0.5f, 0.5f});
+  addBox({0.5f, 0.5f, 1.f}, flat(Color(1, 1, 1, 1)), {4.f, 0.3f, 0.3f});
+
+  auto shot = frame();
+  ASSERT_TRUE(shot);
+  // 60° vertical view at 5 units: 120 pixels cover 5.77 units, about 20.8 pixels a unit.
+  auto px = [](float x, float y, float z) {
+    const float k = 60.f / (std::tan(glm::radians(30.f)) * (z + 5.f));
+    return Vec2(80.f + x * k, 60.f - y * k);
+  };
+  auto colour = [&](Vec2 p) { return at(*shot, int(p.x), int(p.y)); };
+  EXPECT_TRUE(near(colour(px(0.4f, 1.0f, 0)), Rgba8{255, 0, 0, 255}));     // the block
+  EXPECT_TRUE(near(colour(px(0.5f, 0.5f, 0)), Rgba8{255, 0, 0, 255}));     // over the white bar
+  EXPECT_TRUE(near(colour(px(1.3f, 1.3f, -1.f)), Rgba8{0, 255, 0, 255}));  // the nearer box wins
+  EXPECT_TRUE(near(colour(px(-1.2f, 0.5f, 1.f)), Rgba8{255, 255, 255, 255}));  // the bar left of it
+  EXPECT_TRUE(near(colour(px(-0.5f, -0.5f, 0)), Rgba8{0, 0, 255, 255}));   // nothing lower left
+  EXPECT_TRUE(near(colour(px(0.5f, -0.6f, 0)), Rgba8{0, 0, 255, 255}));
 }
