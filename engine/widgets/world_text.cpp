@@ -73,9 +73,8 @@ void WorldText::rebuild(Font& f) {
   m.emissions.clear();
   for (const GlyphQuad& q : quads) {
     const uint32_t base = uint32_t(m.positions.size());
-    m.positions.insert(m.positions.end(),
-                       {Vec3(q.lo.x, q.lo.y, 0.f), Vec3(q.hi.x, q.lo.y, 0.f), Vec3(q.hi.x, q.hi.y, 0.f),
-                        Vec3(q.lo.x, q.hi.y, 0.f)});
+    m.positions.insert(m.positions.end(), {Vec3(q.lo.x, q.lo.y, 0.f), Vec3(q.hi.x, q.lo.y, 0.f),
+                                           Vec3(q.hi.x, q.hi.y, 0.f), Vec3(q.lo.x, q.hi.y, 0.f)});
     m.uvs.insert(m.uvs.end(), {q.uvLo, Vec2(q.uvHi.x, q.uvLo.y), q.uvHi, Vec2(q.uvLo.x, q.uvHi.y)});
     m.normals.insert(m.normals.end(), 4, Vec3(0.f, 0.f, -1.f));
     // Front faces towards −Z, where the reader stands.

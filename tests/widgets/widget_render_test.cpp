@@ -91,4 +91,12 @@ TEST_F(GlFixture, WorldTextStandsInTheSceneFacingTheCameraAndDepthTested) {
   EXPECT_TRUE(near(colour(px(-1.2f, 0.5f, 1.f)), Rgba8{255, 255, 255, 255}));  // the bar left of it
   EXPECT_TRUE(near(colour(px(-0.5f, -0.5f, 0)), Rgba8{0, 0, 255, 255}));   // nothing lower left
   EXPECT_TRUE(near(colour(px(0.5f, -0.6f, 0)), Rgba8{0, 0, 255, 255}));
+
+  // New text reaches the GPU: moved to the lower left, the block leaves the upper right.
+  text.alignment = Alignment::UpperRight;
+  ASSERT_TRUE(text.refresh());
+  shot = frame();
+  ASSERT_TRUE(shot);
+  EXPECT_TRUE(near(colour(px(-0.5f, -0.5f, 0)), Rgba8{255, 0, 0, 255}));
+  EXPECT_TRUE(near(colour(px(0.4f, 1.0f, 0)), Rgba8{0, 0, 255, 255}));
 }

@@ -1,11 +1,12 @@
 // Glyph meshes of text standing in the world (no GL needed).
-#include "engine/render/material.hpp"
+#include "engine/widgets/world_text.hpp"
+
 #include "engine/registry.hpp"
+#include "engine/render/material.hpp"
 #include "engine/scene_file.hpp"
 #include "engine/widgets/image.hpp"
 #include "engine/widgets/text.hpp"
 #include "engine/widgets/widget_registration.hpp"
-#include "engine/widgets/world_text.hpp"
 #include "widget_fixture.hpp"
 
 using namespace engine;
@@ -31,7 +32,8 @@ TEST_F(WorldTextTest, BuildsOneAtlasQuadPerVisibleGlyphFacingTheReader) {
   for (const Vec3& n : m.normals) EXPECT_EQ(n, Vec3(0, 0, -1));
   // Front faces (cross(b − a, c − a)) point at a camera looking along +Z.
   for (size_t i = 0; i < m.indices.size(); i += 3) {
-    const Vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]], c = m.positions[m.indices[i + 2]];
+    const Vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]],
+               c = m.positions[m.indices[i + 2]];
     EXPECT_LT(glm::cross(b - a, c - a).z, 0.f);
   }
   // Each quad's uvs frame covered texels of the font's atlas.
@@ -89,9 +91,10 @@ TEST_F(WorldTextTest, AlignmentPicksTheBlockPointAtTheOrigin) {
     Alignment a;
     float dx, dy;  // block offset from the middle-centre placement, in widths and line heights
   } cases[] = {
-      {Alignment::UpperLeft, 0.5f, -0.5f},  {Alignment::UpperCenter, 0.f, -0.5f}, {Alignment::UpperRight, -0.5f, -0.5f},
-      {Alignment::MiddleLeft, 0.5f, 0.f},   {Alignment::MiddleRight, -0.5f, 0.f},  {Alignment::LowerLeft, 0.5f, 0.5f},
-      {Alignment::LowerCenter, 0.f, 0.5f},  {Alignment::LowerRight, -0.5f, 0.5f},
+      {Alignment::UpperLeft, 0.5f, -0.5f},   {Alignment::UpperCenter, 0.f, -0.5f},
+      {Alignment::UpperRight, -0.5f, -0.5f}, {Alignment::MiddleLeft, 0.5f, 0.f},
+      {Alignment::MiddleRight, -0.5f, 0.f},  {Alignment::LowerLeft, 0.5f, 0.5f},
+      {Alignment::LowerCenter, 0.f, 0.5f},   {Alignment::LowerRight, -0.5f, 0.5f},
   };
   for (const Case& c : cases) {
     auto& w = scene->createObject("Aligned").addComponent<WorldText>();
@@ -119,11 +122,8 @@ TEST_F(WorldTextTest, RebuildsOnlyWhenTextSettingsOrAtlasChange) {
   EXPECT_EQ(w.materials[0]->color, Color(1, 0, 0, 1));  // colour needs no new mesh
 
   auto changes = std::vector<std::function<void()>>{
-      [&] { w.text = "43 %"; },
-      [&] { w.fontSize = 2.f; },
-      [&] { w.alignment = Alignment::LowerLeft; },
-      [&] { w.lineSpacing = 1.5f; },
-      [&] { w.resolution = 32; },
+      [&] { w.text = "43 %"; },      [&] { w.fontSize = 2.f; },  [&] { w.alignment = Alignment::LowerLeft; },
+      [&] { w.lineSpacing = 1.5f; }, [&] { w.resolution = 32; },
   };
   for (size_t i = 0; i < changes.size(); ++i) {
     const uint64_t before = w.mesh->version();
