@@ -1,6 +1,7 @@
 #include "content/game_scene.hpp"
 
 #include "bus/device_back_button.hpp"
+#include "bus/hud_binding.hpp"
 #include "bus/keyboard_controller.hpp"
 #include "content/bus_models.hpp"
 #include "content/hud.hpp"
@@ -100,6 +101,8 @@ GameScene buildGameScene(engine::Scene& s, const CityLayout& c) {
 
   s.createObject("CameraMenuController").addComponent<CameraMenuController>();
   s.createObject("KeyboardController").addComponent<KeyboardController>();
+  // Points the HUD, driver input and telemetry at each bus set up for driving.
+  s.createObject("HudBinding").addComponent<HudBinding>();
   auto& back = s.createObject("DeviceBackButton").addComponent<DeviceBackButton>();
   back.action = DeviceBackButton::Action::custom;
   back.targetObject = menu.controller;
