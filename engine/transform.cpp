@@ -9,6 +9,7 @@ namespace engine {
 void Transform::markDirty() {
   if (dirty_) return;  // children of a dirty node are dirty already
   dirty_ = true;
+  if (moveFlag_) *moveFlag_ = true;
   for (Transform* c : children_) c->markDirty();
 }
 

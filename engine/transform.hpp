@@ -70,6 +70,12 @@ class Transform {
   bool isChildOf(const Transform& ancestor) const;
   Transform& root();
 
+  // Set to true whenever the world pose changes (its own or an ancestor's), so
+  // that an owner of many still transforms need not poll them. Armed only while
+  // the world pose is up to date: read worldMatrix() after setting it.
+  void setMoveFlag(bool* flag) { moveFlag_ = flag; }
+  bool* moveFlag() const { return moveFlag_; }
+
  private:
   void markDirty();
 
@@ -81,6 +87,7 @@ class Transform {
   std::vector<Transform*> children_;
   mutable Mat4 world_{1.f};
   mutable bool dirty_ = true;
+  bool* moveFlag_ = nullptr;
 };
 
 }  // namespace engine

@@ -33,6 +33,7 @@ void registerPhysicsComponents(Registry& r) {
       .field("drag", &RigidBody::drag)
       .field("angularDrag", &RigidBody::angularDrag)
       .field("canSleep", &RigidBody::canSleep)
+      .field("keepFullDetail", &RigidBody::keepFullDetail)
       .op("WakeUp", &RigidBody::wakeUp);
   r.type<Wheel>("Wheel")
       .field("radius", &Wheel::radius)

@@ -212,6 +212,7 @@ void PhysicsWorld::physicsStep(float dt) {
   Impl& m = *impl_;
   m.sync();
   m.pushPoses(dt);
+  m.updateDetail();
   for (auto& b : m.bodies)
     if (b->body && !b->wheels.empty()) m.simulateWheels(*b, dt);
   m.world.stepSimulation(dt, 0, dt);
@@ -244,20 +245,26 @@ void PhysicsWorld::Impl::pushPoses(float dt) {
     world.updateSingleAabb(b->body.get());
     b->lastPose = now;
   }
+  if (!stillMoved) return;
+  stillMoved = false;
   for (auto& e : colliders) {
     if (e->role != ColliderRole::still && e->role != ColliderRole::moved) continue;
     Collider* c = e->collider;
-    const Transform& t = c->object().transform();
+    Transform& t = c->object().transform();
+    t.setMoveFlag(&stillMoved);  // armed again by the pose read just below
     const Mat4& now = poseMatrix(t);
     if (now == e->lastPose) continue;
     if (e->role == ColliderRole::still) {
       // First move: from now on it follows its transform as a kinematic object,
       // re-entered so that its pairs with other still colliders appear.
-      world.removeCollisionObject(e->object.get());
+      (e->inVolumes ? volumes : world).removeCollisionObject(e->object.get());
+      e->inVolumes = false;
+      ++groundStamp;
       e->object->setCollisionFlags((e->object->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
                                    btCollisionObject::CF_KINEMATIC_OBJECT);
       e->object->setActivationState(DISABLE_DEACTIVATION);
       e->role = ColliderRole::moved;
+      ++movedColliders;
       world.addCollisionObject(e->object.get(), kGroupMoving, kGroupStill | kGroupMoving);
     }
     btTransform pose = objectPose(t) *
@@ -309,6 +316,7 @@ void PhysicsWorld::Impl::collectPairs() {
     if (e0->collider->isTrigger) now.emplace_back(e0, e1);
     if (e1->collider->isTrigger) now.emplace_back(e1, e0);
   }
+  collectVolumePairs(now);
   std::sort(now.begin(), now.end());
   now.erase(std::unique(now.begin(), now.end()), now.end());
   std::vector<PairKey> entered, left;
@@ -401,6 +409,11 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxD
   const btVector3 from = bt(origin), to = bt(origin + d * maxDistance);
   RayCallback cb(from, to, layerMask, hitTriggers, ignore ? ignore->entry_ : nullptr);
   impl_->world.rayTest(from, to, cb);
+  if (hitTriggers) {
+    RayCallback vb(from, to, layerMask, true, nullptr);
+    impl_->volumes.rayTest(from, to, vb);
+    if (vb.hasHit() && (!cb.hasHit() || vb.m_closestHitFraction < cb.m_closestHitFraction)) cb = vb;
+  }
   if (!cb.hasHit()) return false;
   hit.point = gl(cb.m_hitPointWorld);
   hit.normal = gl(cb.m_hitNormalWorld.normalized());
@@ -427,7 +440,11 @@ PhysicsStats PhysicsWorld::stats() const {
     if (e->collider->isTrigger) ++s.triggers;
   }
   s.overlappingPairs = static_cast<int>(impl_->pairs.size());
+  s.reducedBodies = impl_->reducedBodies;
   return s;
 }
+
+const WheelDetail& PhysicsWorld::wheelDetail() const { return impl_->detail; }
+void PhysicsWorld::setWheelDetail(const WheelDetail& d) { impl_->detail = d; }
 
 }  // namespace engine

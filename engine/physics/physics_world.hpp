@@ -32,6 +32,22 @@ inline constexpr uint32_t kAllLayers = 0xffffffffu;
 struct PhysicsStats {
   int bodies = 0, awakeBodies = 0, colliders = 0, triggers = 0, wheels = 0;
   int overlappingPairs = 0;  // trigger pairs currently inside each other
+  int reducedBodies = 0;     // wheeled bodies stepped on remembered ground planes
+};
+
+// Wheeled bodies that no camera sees, far from every camera and from every body
+// marked keepFullDetail, step their wheels on the ground plane their last real
+// ray found instead of casting a ray per wheel per step. On plane-wise ground
+// the motion is the same; a real ray still runs every few steps and metres.
+// Without an enabled camera every body keeps full detail.
+struct WheelDetail {
+  bool enabled = true;
+  float nearDistance = 60.f;     // m from a camera or a kept body: always full detail
+  float viewMargin = 3.f;        // m grown around a body for the view test
+  float viewAspect = 2.5f;       // widest screen assumed for a camera's view volume
+  int unseenSteps = 10;          // steps out of view before it goes reduced
+  int refreshSteps = 8;          // a real ray at least this often ...
+  float refreshDistance = 1.5f;  // ... and once the contact moved this far (m) from it
 };
 
 class PhysicsWorld : public SceneService {
@@ -59,6 +75,9 @@ class PhysicsWorld : public SceneService {
   // Builds what was added or changed since the last step now (steps do it too).
   void sync();
   PhysicsStats stats() const;
+
+  const WheelDetail& wheelDetail() const;
+  void setWheelDetail(const WheelDetail& d);
 
   // Registration from the components' hooks.
   void addCollider(Collider& c);

@@ -19,6 +19,9 @@ class RigidBody : public Component {
   float drag = 0.f;           // linear damping, 0..1 per second
   float angularDrag = 0.05f;  // angular damping, 0..1 per second
   bool canSleep = true;
+  // Its wheels, and those of bodies near it, always get full detail (the
+  // player's vehicle), whatever the cameras see.
+  bool keepFullDetail = false;
 
   // Centre of mass in the object's space. Until set it is the object's origin.
   Vec3 centerOfMass() const { return centerOfMass_; }

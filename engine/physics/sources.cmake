@@ -5,7 +5,9 @@ list(APPEND ENGINE_SOURCES
   physics/physics_registration.cpp
   physics/physics_world.cpp
   physics/rigid_body.cpp
+  physics/volume_pairs.cpp
   physics/wheel.cpp
+  physics/wheel_detail.cpp
   physics/world_build.cpp
 )
 list(APPEND ENGINE_LIBS PkgConfig::BULLET)

@@ -49,6 +49,51 @@ struct WheelRay : btCollisionWorld::ClosestRayResultCallback {
 
 }  // namespace
 
+bool PhysicsWorld::Impl::castWheel(BodyEntry& b, WheelSlot& s, const btVector3& from, const btVector3& to,
+                                   uint32_t layers, btVector3& point, btVector3& normal, float& fraction,
+                                   const btCollisionObject*& object, int& childIndex) {
+  GroundPlane& g = s.ground;
+  if (b.reduced && g.valid && g.age < detail.refreshSteps && g.stamp == groundStamp) {
+    // The remembered plane stands in for the ray while the wheel stays near where it was taken.
+    const btVector3 d = to - from;
+    const float along = d.dot(g.normal);
+    if (along < -1e-6f) {
+      const float f = (g.point - from).dot(g.normal) / along;
+      const btVector3 p = from + d * f;
+      if (f >= 0.f && f <= 1.f && (p - g.point).length2() < detail.refreshDistance * detail.refreshDistance) {
+        ++g.age;
+        point = p;
+        normal = g.normal;
+        fraction = f;
+        object = g.object;
+        childIndex = g.childIndex;
+        return true;
+      }
+    }
+  }
+  WheelRay ray(from, to, &b, layers);
+  world.rayTest(from, to, ray);
+  if (!ray.hasHit()) {
+    g.valid = false;
+    return false;
+  }
+  point = ray.m_hitPointWorld;
+  normal = ray.m_hitNormalWorld.normalized();
+  fraction = ray.m_closestHitFraction;
+  object = ray.m_collisionObject;
+  childIndex = ray.childIndex;
+  // Only still ground can be remembered: bodies and moved colliders go anywhere.
+  g.valid = object->getUserIndex() == kOwnerCollider &&
+            static_cast<const ColliderEntry*>(object->getUserPointer())->role == ColliderRole::still;
+  g.point = point;
+  g.normal = normal;
+  g.object = object;
+  g.childIndex = childIndex;
+  g.age = 0;
+  g.stamp = groundStamp;
+  return true;
+}
+
 void PhysicsWorld::Impl::simulateWheels(BodyEntry& b, float dt) {
   btRigidBody& body = *b.body;
   // Driving keeps the body awake; easing a brake wakes it (it may roll away).
@@ -88,9 +133,11 @@ void PhysicsWorld::Impl::simulateWheels(BodyEntry& b, float dt) {
     const float radius = std::max(w.radius, 0.01f);
     const float rayLen = std::max(w.suspensionLength, 0.f) + radius;
     const btVector3 to = mount - up * rayLen;
-    WheelRay ray(mount, to, &b, layers);
-    world.rayTest(mount, to, ray);
-    if (!ray.hasHit()) {
+    btVector3 contact, normal;
+    float fraction = 1.f;
+    const btCollisionObject* groundObject = nullptr;
+    int groundChild = -1;
+    if (!castWheel(b, s, mount, to, layers, contact, normal, fraction, groundObject, groundChild)) {
       w.grounded_ = false;
       w.ground_.reset();
       w.compression_ = 0.f;
@@ -104,9 +151,7 @@ void PhysicsWorld::Impl::simulateWheels(BodyEntry& b, float dt) {
       w.spinAngle_ = std::fmod(w.spinAngle_ + glm::degrees(spinRate * dt), 360.f);
       continue;
     }
-    const btVector3 contact = ray.m_hitPointWorld;
-    const btVector3 normal = ray.m_hitNormalWorld.normalized();
-    const float compression = rayLen - ray.m_closestHitFraction * rayLen;
+    const float compression = rayLen - fraction * rayLen;
     const btVector3 rel = contact - com;
     const btVector3 v = body.getVelocityInLocalPoint(rel);
     const float load = std::max(w.suspensionStiffness * compression - w.suspensionDamping * v.dot(up), 0.f);
@@ -131,8 +176,7 @@ void PhysicsWorld::Impl::simulateWheels(BodyEntry& b, float dt) {
     c.brakeMax = (std::max(w.brakeTorque, 0.f) / radius + kRollingResistance * load) * dt;
 
     w.grounded_ = true;
-    ColliderEntry* g = colliderOf(ray.m_collisionObject,
-                                  ray.m_collisionObject->getUserIndex() == kOwnerBody ? ray.childIndex : -1);
+    ColliderEntry* g = colliderOf(groundObject, groundObject->getUserIndex() == kOwnerBody ? groundChild : -1);
     w.ground_ = Ref<Collider>(g ? g->collider : nullptr);
     w.compression_ = std::min(compression, std::max(w.suspensionLength, 0.f));
     w.suspensionForce_ = load;

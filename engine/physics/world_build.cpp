@@ -193,9 +193,15 @@ void PhysicsWorld::Impl::buildCollider(ColliderEntry& e) {
     e.body = nullptr;
     e.role = ColliderRole::still;
     o.setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
-    world.addCollisionObject(&o, kGroupStill, kGroupMoving);
+    e.inVolumes = c.isTrigger;
+    if (e.inVolumes)
+      volumes.addCollisionObject(&o, kGroupStill, kGroupMoving);
+    else
+      world.addCollisionObject(&o, kGroupStill, kGroupMoving);
     o.setActivationState(ISLAND_SLEEPING);
+    c.object().transform().setMoveFlag(&stillMoved);
     e.lastPose = ct.worldMatrix();
+    ++groundStamp;
   }
 }
 
@@ -214,10 +220,19 @@ void PhysicsWorld::Impl::unbuildCollider(ColliderEntry& e) {
       }
       [[fallthrough]];
     case ColliderRole::still:
-    case ColliderRole::moved:
-      if (e.object) world.removeCollisionObject(e.object.get());
+    case ColliderRole::moved: {
+      if (e.role == ColliderRole::moved) --movedColliders;
+      Transform& t = e.collider->object().transform();
+      // Another still collider on this object may share the flag: the next
+      // step's look at every still pose sets it again.
+      if (t.moveFlag() == &stillMoved) t.setMoveFlag(nullptr);
+      stillMoved = true;
+      if (e.object) (e.inVolumes ? volumes : world).removeCollisionObject(e.object.get());
+      ++groundStamp;
       break;
+    }
   }
+  e.inVolumes = false;
   e.object.reset();
   e.shape.reset();
   e.body = nullptr;

@@ -47,12 +47,24 @@ struct ColliderEntry {
   BodyEntry* body = nullptr;                  // attached, part
   btTransform offset;                         // attached: pose in the body's frame
   Mat4 lastPose{0.f};                         // still, moved: object pose last seen
+  bool inVolumes = false;                     // a still trigger, kept out of the stepped world
+};
+
+// The still ground a wheel's last real ray hit, for stepping against its plane.
+struct GroundPlane {
+  bool valid = false;
+  btVector3 point, normal;
+  const btCollisionObject* object = nullptr;
+  int childIndex = -1;
+  int age = 0;              // steps since the real ray
+  uint64_t stamp = 0;       // the world's still-ground stamp when it was taken
 };
 
 struct WheelSlot {
   Wheel* wheel = nullptr;
   btVector3 mount;       // in the body's frame (centre of mass)
   btMatrix3x3 basis;     // wheel object's axes in the body's frame
+  GroundPlane ground;
 };
 
 struct BodyEntry {
@@ -68,6 +80,8 @@ struct BodyEntry {
   bool dirty = true;
   btVector3 savedVelocity{0, 0, 0}, savedAngularVelocity{0, 0, 0};  // across rebuilds
   bool hasSaved = false;
+  bool reduced = false;  // wheels on remembered ground planes: no camera sees it, nothing near
+  int unseenSteps = 0;
 };
 
 struct HingeEntry {
@@ -106,6 +120,20 @@ struct PhysicsWorld::Impl {
   std::unique_ptr<btOverlapFilterCallback> filter;
   std::array<uint32_t, 32> layerMask;
 
+  // Still trigger volumes live in a world of their own that is never stepped:
+  // thousands of them cost nothing until something moves into one.
+  btCollisionDispatcher volumeDispatcher{&config};
+  btDbvtBroadphase volumeBroadphase;
+  btCollisionWorld volumes{&volumeDispatcher, &volumeBroadphase, &config};
+
+  // Set by the transforms of still colliders when they move; until then their
+  // poses are not looked at.
+  bool stillMoved = true;
+  uint64_t groundStamp = 1;  // bumped when still ground may have changed
+  WheelDetail detail;
+  int reducedBodies = 0;
+  int movedColliders = 0;  // still colliders that have since moved
+
   // In the order they were added (swap-removed), so runs are repeatable.
   std::vector<std::unique_ptr<physics_detail::ColliderEntry>> colliders;
   std::vector<std::unique_ptr<physics_detail::BodyEntry>> bodies;
@@ -138,6 +166,11 @@ struct PhysicsWorld::Impl {
   void pushPoses(float dt);
   void pullPoses();
   void collectPairs();
+  void collectVolumePairs(std::vector<physics_detail::PairKey>& now);
+  void updateDetail();
+  bool castWheel(physics_detail::BodyEntry& b, physics_detail::WheelSlot& s, const btVector3& from,
+                 const btVector3& to, uint32_t layers, btVector3& point, btVector3& normal, float& fraction,
+                 const btCollisionObject*& object, int& childIndex);
   void pairGone(physics_detail::ColliderEntry* e);
   void queue(bool enter, const physics_detail::PairKey& k);
   void dispatch();

@@ -29,6 +29,13 @@ Vec3 Camera::worldToScreen(const Vec3& world, int w, int h) const {
   return {(ndc.x * 0.5f + 0.5f) * w, (0.5f - ndc.y * 0.5f) * h, v.z};
 }
 
+void Camera::onEnable() { scene().service<CameraList>().cameras.emplace_back(this); }
+
+void Camera::onDisable() {
+  if (auto* list = scene().findService<CameraList>())
+    std::erase_if(list->cameras, [this](const Ref<Camera>& c) { return !c || c.get() == this; });
+}
+
 Camera* Camera::mainCamera(Scene& scene) {
   Camera* best = nullptr;
   for (Camera* c : scene.findComponents<Camera>()) {

@@ -1,6 +1,9 @@
 #pragma once
+#include <vector>
+
 #include "engine/component.hpp"
 #include "engine/math.hpp"
+#include "engine/scene.hpp"
 
 namespace engine {
 
@@ -34,6 +37,17 @@ class Camera : public Component {
 
   // The enabled camera marked main, else the enabled one of lowest depth; null when none.
   static Camera* mainCamera(Scene& scene);
+
+  void onEnable() override;
+  void onDisable() override;
+};
+
+// The scene's enabled cameras, kept up to date by the cameras themselves, for
+// per-step readers that cannot afford a search of the scene.
+class CameraList : public SceneService {
+ public:
+  explicit CameraList(Scene&) {}
+  std::vector<Ref<Camera>> cameras;
 };
 
 }  // namespace engine
