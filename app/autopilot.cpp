@@ -87,13 +87,20 @@ void Autopilot::traceState(engine::Scene& s) {
   engine::Toggle* h = hudToggle(s, handBrakeToggle_, "ToggleHandBrake");
   std::fprintf(stderr,
                "[trace] t=%.1f phase=%d pos=(%.1f,%.1f,%.1f) v=%.2f route=%zu seg=%zu along=%.1f stop=%s idx=%zu "
-               "arc=%.1f waiting=%zu locked=%d left=%d doors=%d/%d brake=%d/%d\n",
+               "arc=%.1f waiting=%zu locked=%d left=%d doors=%d/%d/%d brake=%d/%d\n",
                gameNow(), int(phase_), p.position.x, p.position.y, p.position.z, p.speed, route_.points().size(),
                route_.segment(), route_.progress(), stop ? stopName(*stop->waypoint).c_str() : "-",
                stop ? stop->routeIndex : 0, stop ? route_.arcLength(stop->routeIndex) : 0.f,
                stop ? waitingPassengers(*stop->waypoint) : 0, int(GameController::isBusLocked),
                GameController::totalStopPointsCount, d ? int(d->isOn) : -1, d ? int(d->interactable) : -1,
+               d ? int(d->acceptsPointer()) : -1,
                h ? int(h->isOn) : -1, h ? int(h->interactable) : -1);
+  if (engine::SceneObject* bus = currentBusObject())
+    if (auto* c = bus->component<vehicle::BusPhysicsController>())
+      for (engine::Wheel* w : c->wheels())
+        std::fprintf(stderr, "[trace]   %s g=%d comp=%.2f F=%.0f side=%.0f susp=%.0f rpm=%.0f motor=%.0f brake=%.0f\n",
+                     w->object().name().c_str(), int(w->grounded()), w->compression(), w->longitudinalForce(),
+                     w->sideForce(), w->suspensionForce(), w->rpm(), w->motorTorque, w->brakeTorque);
 }
 
 void Autopilot::event(const std::string& what) {
@@ -290,8 +297,19 @@ void Autopilot::refreshRoute() {
   routeIds_.clear();
   std::vector<engine::Vec3> pts;
   for (const auto& w : path) {
+    if (!w) continue;
     routeIds_.push_back(w.get());
-    if (w) pts.push_back(w->transform().position());
+    pts.push_back(w->transform().position());
+  }
+  // A run-up behind the first point: the bus starts standing on it, with its
+  // rear axle behind the route's start.
+  if (pts.size() >= 2) {
+    engine::Vec3 back = pts[0] - pts[1];
+    back.y = 0.f;
+    if (glm::length(back) > 1e-3f) {
+      pts.insert(pts.begin(), pts[0] + glm::normalize(back) * 30.f);
+      routeIds_.insert(routeIds_.begin(), nullptr);
+    }
   }
   route_.setRoute(std::move(pts), busPose().position);
 }
@@ -359,8 +377,15 @@ void Autopilot::driving(engine::Scene& s) {
   std::optional<float> stopAt;
   if (stop) stopAt = route_.arcLength(stop->routeIndex) + rearOffset_ + stopShift_;
 
-  const float toStop = stopAt ? *stopAt - route_.progress() : 1e9f;
-  const bool atStop = stop && std::fabs(toStop) < 1.5f && std::fabs(pose.speed) < 0.25f;
+  // Standing at the stop: the bus object level with the stop's waypoint.
+  bool atStop = false;
+  if (stop && std::fabs(pose.speed) < 0.5f) {
+    const engine::Transform& bt = currentBusObject()->transform();
+    const engine::Vec3 rel = stop->waypoint->transform().position() - bt.position();
+    const float along = glm::dot(rel, bt.forward()) - stopShift_;
+    const float across = glm::length(rel - bt.forward() * glm::dot(rel, bt.forward()));
+    atStop = std::fabs(along) < 1.5f && across < 4.f;
+  }
   engine::Toggle* handBrake = hudToggle(s, handBrakeToggle_, "ToggleHandBrake");
   engine::Toggle* doorsToggle = hudToggle(s, doorsToggle_, "ToggleDoors");
 
@@ -385,6 +410,7 @@ void Autopilot::driving(engine::Scene& s) {
   if (doorsToggle && doorsToggle->isOn && doorsToggle->interactable) click(&doorsToggle->object());
   const DriveAxes a = route_.drive(pose, stopAt, DrivingStyle{});
   setAxes(a.horizontal, a.vertical);
+
 }
 
 void Autopilot::doors(engine::Scene& s) {
