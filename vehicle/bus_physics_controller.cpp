@@ -24,6 +24,8 @@ void BusPhysicsController::applyTuning() {
   body_ = rb;
   if (rb) {
     rb->mass = tuning.mass;
+    // What the player drives, and traffic around it, is always simulated in full.
+    rb->keepFullDetail = true;
     if (Transform* c = transform().findChild("CenterOfMass"))
       rb->setCenterOfMass(c->localPosition());
     else

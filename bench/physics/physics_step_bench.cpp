@@ -155,7 +155,6 @@ void runOurs(benchmark::State& state, Load load, int triggers, bool viewed) {
   s.runStarts();
   for (int i = 0; i < 250; ++i) s.runPhysicsStep(kStep);  // settle (and fall asleep when parked)
   for (auto _ : state) s.runPhysicsStep(kStep);
-  if (getenv("H10DBG")) for (int i : {0, 1, 9, 20}) { auto* o = s.findObject(i ? "Car" + std::to_string(i) : "BUS"); auto p = o->transform().position(); auto v = o->component<RigidBody>()->velocity(); fprintf(stderr, "%s %.1f %.1f %.1f v %.1f %.1f %.1f\n", o->name().c_str(), p.x, p.y, p.z, v.x, v.y, v.z); }
   state.counters["sim_s_per_wall_s"] = benchmark::Counter(kStep * state.iterations(), benchmark::Counter::kIsRate);
   const PhysicsStats st = s.service<PhysicsWorld>().stats();
   state.counters["awake"] = st.awakeBodies;

@@ -36,18 +36,18 @@ struct PhysicsStats {
 };
 
 // Wheeled bodies that no camera sees, far from every camera and from every body
-// marked keepFullDetail, step their wheels on the ground plane their last real
-// ray found instead of casting a ray per wheel per step. On plane-wise ground
-// the motion is the same; a real ray still runs every few steps and metres.
-// Without an enabled camera every body keeps full detail.
+// marked keepFullDetail, step their wheels on the flat piece of still ground
+// their last real ray found (a plane, a box face, a mesh triangle) instead of
+// casting a ray per wheel per step; leaving the piece, or a few steps passing,
+// casts a real ray again. On such ground the motion is the same. Without an
+// enabled camera every body keeps full detail.
 struct WheelDetail {
   bool enabled = true;
   float nearDistance = 60.f;     // m from a camera or a kept body: always full detail
   float viewMargin = 3.f;        // m grown around a body for the view test
   float viewAspect = 2.5f;       // widest screen assumed for a camera's view volume
   int unseenSteps = 10;          // steps out of view before it goes reduced
-  int refreshSteps = 8;          // a real ray at least this often ...
-  float refreshDistance = 1.5f;  // ... and once the contact moved this far (m) from it
+  int refreshSteps = 8;          // a real ray at least this often (things dropped on the road)
 };
 
 class PhysicsWorld : public SceneService {

@@ -8,6 +8,7 @@ list(APPEND ENGINE_SOURCES
   physics/volume_pairs.cpp
   physics/wheel.cpp
   physics/wheel_detail.cpp
+  physics/wheel_ground.cpp
   physics/world_build.cpp
 )
 list(APPEND ENGINE_LIBS PkgConfig::BULLET)

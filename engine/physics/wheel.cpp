@@ -27,72 +27,8 @@ constexpr float kRollingResistance = 0.012f;  // of the wheel load
 constexpr float kRollInfluence = 0.25f;      // how much of the tyre forces' lever tips the body
 constexpr float kRadPerSecToRpm = 60.f / (2.f * 3.14159265f);
 
-// Nearest solid below the mount: triggers, the body itself and layers that do
-// not meet the body's layer are passed through.
-struct WheelRay : btCollisionWorld::ClosestRayResultCallback {
-  WheelRay(const btVector3& a, const btVector3& b, const BodyEntry* self, uint32_t layers)
-      : ClosestRayResultCallback(a, b), self(self), layers(layers) {}
-  const BodyEntry* self;
-  uint32_t layers;
-  int childIndex = -1;
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;
-    if (bodyOf(o) == self) return false;
-    return (layers >> (o->getUserIndex2() & 31)) & 1u;
-  }
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
-    childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
-  }
-};
 
 }  // namespace
-
-bool PhysicsWorld::Impl::castWheel(BodyEntry& b, WheelSlot& s, const btVector3& from, const btVector3& to,
-                                   uint32_t layers, btVector3& point, btVector3& normal, float& fraction,
-                                   const btCollisionObject*& object, int& childIndex) {
-  GroundPlane& g = s.ground;
-  if (b.reduced && g.valid && g.age < detail.refreshSteps && g.stamp == groundStamp) {
-    // The remembered plane stands in for the ray while the wheel stays near where it was taken.
-    const btVector3 d = to - from;
-    const float along = d.dot(g.normal);
-    if (along < -1e-6f) {
-      const float f = (g.point - from).dot(g.normal) / along;
-      const btVector3 p = from + d * f;
-      if (f >= 0.f && f <= 1.f && (p - g.point).length2() < detail.refreshDistance * detail.refreshDistance) {
-        ++g.age;
-        point = p;
-        normal = g.normal;
-        fraction = f;
-        object = g.object;
-        childIndex = g.childIndex;
-        return true;
-      }
-    }
-  }
-  WheelRay ray(from, to, &b, layers);
-  world.rayTest(from, to, ray);
-  if (!ray.hasHit()) {
-    g.valid = false;
-    return false;
-  }
-  point = ray.m_hitPointWorld;
-  normal = ray.m_hitNormalWorld.normalized();
-  fraction = ray.m_closestHitFraction;
-  object = ray.m_collisionObject;
-  childIndex = ray.childIndex;
-  // Only still ground can be remembered: bodies and moved colliders go anywhere.
-  g.valid = object->getUserIndex() == kOwnerCollider &&
-            static_cast<const ColliderEntry*>(object->getUserPointer())->role == ColliderRole::still;
-  g.point = point;
-  g.normal = normal;
-  g.object = object;
-  g.childIndex = childIndex;
-  g.age = 0;
-  g.stamp = groundStamp;
-  return true;
-}
 
 void PhysicsWorld::Impl::simulateWheels(BodyEntry& b, float dt) {
   btRigidBody& body = *b.body;

@@ -50,14 +50,22 @@ struct ColliderEntry {
   bool inVolumes = false;                     // a still trigger, kept out of the stepped world
 };
 
-// The still ground a wheel's last real ray hit, for stepping against its plane.
+// The still ground a wheel's last real ray hit, for stepping against its plane
+// while the wheel stays on the same flat piece: a plane's whole, a box's face,
+// a mesh's triangle.
 struct GroundPlane {
-  bool valid = false;
-  btVector3 point, normal;
+  enum class Piece { none, plane, box, triangle };
+  Piece piece = Piece::none;
+  btVector3 point{0, 0, 0}, normal{0, 1, 0};
+  btTransform toLocal = btTransform::getIdentity();  // box: world to box space
+  btVector3 halfExtents{0, 0, 0};                     // box
+  btVector3 corner[3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};  // triangle, in world space
   const btCollisionObject* object = nullptr;
   int childIndex = -1;
   int age = 0;              // steps since the real ray
   uint64_t stamp = 0;       // the world's still-ground stamp when it was taken
+  bool valid() const { return piece != Piece::none; }
+  bool holds(const btVector3& p) const;
 };
 
 struct WheelSlot {

@@ -1,0 +1,206 @@
+// A wheel's look at the ground: a real ray, or, for a body handled cheaply, the
+// flat piece of still ground the last real ray found.
+#include <BulletCollision/CollisionShapes/btTriangleMeshShape.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/physics/world_impl.hpp"
+
+namespace engine {
+
+using namespace physics_detail;
+
+namespace {
+
+// Nearest solid below the mount: triggers, the body itself and layers that do
+// not meet the body's layer are passed through.
+struct WheelRay : btCollisionWorld::ClosestRayResultCallback {
+  WheelRay(const btVector3& a, const btVector3& b, const BodyEntry* self, uint32_t layers)
+      : ClosestRayResultCallback(a, b), self(self), layers(layers) {}
+  const BodyEntry* self;
+  uint32_t layers;
+  int childIndex = -1, part = 0;
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;
+    if (bodyOf(o) == self) return false;
+    return (layers >> (o->getUserIndex2() & 31)) & 1u;
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+    childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    part = r.m_localShapeInfo ? r.m_localShapeInfo->m_shapePart : 0;
+    return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
+  }
+};
+
+// The corners of triangle `index` of a mesh shape, in world space.
+bool meshTriangle(const btCollisionObject& o, int part, int index, btVector3 out[3]) {
+  const auto* shape = static_cast<const btTriangleMeshShape*>(o.getCollisionShape());
+  const btStridingMeshInterface* mesh = shape->getMeshInterface();
+  if (!mesh || index < 0 || part < 0 || part >= mesh->getNumSubParts()) return false;
+  const unsigned char *vertices = nullptr, *indices = nullptr;
+  int numVertices = 0, vertexStride = 0, indexStride = 0, numFaces = 0;
+  PHY_ScalarType vertexType, indexType;
+  mesh->getLockedReadOnlyVertexIndexBase(&vertices, numVertices, vertexType, vertexStride, &indices, indexStride,
+                                         numFaces, indexType, part);
+  bool ok = index < numFaces && vertexType == PHY_FLOAT && (indexType == PHY_INTEGER || indexType == PHY_SHORT);
+  for (int k = 0; ok && k < 3; ++k) {
+    const unsigned char* row = indices + static_cast<size_t>(index) * indexStride;
+    const int v = indexType == PHY_INTEGER ? reinterpret_cast<const int*>(row)[k]
+                                           : reinterpret_cast<const unsigned short*>(row)[k];
+    if (v < 0 || v >= numVertices) {
+      ok = false;
+      break;
+    }
+    const float* p = reinterpret_cast<const float*>(vertices + static_cast<size_t>(v) * vertexStride);
+    out[k] = o.getWorldTransform() * (btVector3(p[0], p[1], p[2]) * mesh->getScaling());
+  }
+  mesh->unLockReadOnlyVertexBase(part);
+  return ok;
+}
+
+// Still solids gathered around a ground contact.
+struct Neighbours : btBroadphaseAabbCallback {
+  std::vector<const btCollisionObject*> found;
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o->getUserIndex() == kOwnerCollider && o->isStaticObject() &&
+        !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE))
+      found.push_back(o);
+    return true;
+  }
+};
+
+// True when no other still solid rises above the contact plane within `reach`
+// of the contact: then the plane alone tells where the ground is.
+bool nothingAbove(btCollisionWorld& world, const btCollisionObject* ground, const btVector3& point,
+                  const btVector3& normal, float reach, float height) {
+  constexpr float kSlack = 0.01f;
+  const btVector3 r(reach, height, reach);
+  Neighbours n;
+  world.getBroadphase()->aabbTest(point - r, point + r, n);
+  btVector3 u, v;
+  btPlaneSpace1(normal, u, v);
+  for (const btCollisionObject* o : n.found) {
+    if (o == ground) continue;
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (shape->getShapeType() == STATIC_PLANE_PROXYTYPE) {
+      // Another endless plane: harmless while it stays below ours around the contact.
+      const auto* plane = static_cast<const btStaticPlaneShape*>(shape);
+      const btVector3 pn = o->getWorldTransform().getBasis() * plane->getPlaneNormal();
+      const float pc = plane->getPlaneConstant() + pn.dot(o->getWorldTransform().getOrigin());
+      for (const btVector3& q : {point + u * reach + v * reach, point + u * reach - v * reach,
+                                 point - u * reach + v * reach, point - u * reach - v * reach})
+        if (q.dot(pn) - pc < -kSlack) return false;
+      continue;
+    }
+    btVector3 lo, hi;
+    o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+    // The box's highest corner along the normal.
+    const btVector3 top(normal.x() >= 0 ? hi.x() : lo.x(), normal.y() >= 0 ? hi.y() : lo.y(),
+                        normal.z() >= 0 ? hi.z() : lo.z());
+    if ((top - point).dot(normal) > kSlack) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+namespace physics_detail {
+
+bool GroundPlane::holds(const btVector3& p) const {
+  constexpr float kSlack = 1e-3f;  // m: a point on an edge still counts
+  switch (piece) {
+    case Piece::none:
+      return false;
+    case Piece::plane:
+      return true;
+    case Piece::box: {
+      const btVector3 l = toLocal * p;
+      return std::abs(l.x()) <= halfExtents.x() + kSlack && std::abs(l.y()) <= halfExtents.y() + kSlack &&
+             std::abs(l.z()) <= halfExtents.z() + kSlack;
+    }
+    case Piece::triangle: {
+      const btVector3 n = (corner[1] - corner[0]).cross(corner[2] - corner[0]);
+      for (int k = 0; k < 3; ++k) {
+        const btVector3& a = corner[k];
+        const btVector3& b = corner[(k + 1) % 3];
+        const btVector3 edge = b - a;
+        // Signed distance from the edge inside the triangle's plane.
+        if ((edge.cross(p - a)).dot(n) < -kSlack * edge.length() * n.length()) return false;
+      }
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace physics_detail
+
+// How far from its last real ray a wheel may go on the remembered plane (m).
+constexpr float kReach = 6.f;
+
+bool PhysicsWorld::Impl::castWheel(BodyEntry& b, WheelSlot& s, const btVector3& from, const btVector3& to,
+                                   uint32_t layers, btVector3& point, btVector3& normal, float& fraction,
+                                   const btCollisionObject*& object, int& childIndex) {
+  GroundPlane& g = s.ground;
+  if (b.reduced && g.valid() && g.age < detail.refreshSteps && g.stamp == groundStamp) {
+    const btVector3 d = to - from;
+    const float along = d.dot(g.normal);
+    if (along < -1e-6f) {
+      const float f = (g.point - from).dot(g.normal) / along;
+      const btVector3 p = from + d * f;
+      if (f >= 0.f && f <= 1.f && (p - g.point).length2() < kReach * kReach && g.holds(p)) {
+        ++g.age;
+        point = p;
+        normal = g.normal;
+        fraction = f;
+        object = g.object;
+        childIndex = g.childIndex;
+        return true;
+      }
+    }
+  }
+  WheelRay ray(from, to, &b, layers);
+  world.rayTest(from, to, ray);
+  g.piece = GroundPlane::Piece::none;
+  if (!ray.hasHit()) return false;
+  point = ray.m_hitPointWorld;
+  normal = ray.m_hitNormalWorld.normalized();
+  fraction = ray.m_closestHitFraction;
+  object = ray.m_collisionObject;
+  childIndex = ray.childIndex;
+  // Only still ground can be remembered (bodies and moved colliders go
+  // anywhere), and only a body handled cheaply will use it.
+  if (!b.reduced || object->getUserIndex() != kOwnerCollider ||
+      static_cast<const ColliderEntry*>(object->getUserPointer())->role != ColliderRole::still)
+    return true;
+  const btCollisionShape* shape = object->getCollisionShape();
+  switch (shape->getShapeType()) {
+    case STATIC_PLANE_PROXYTYPE:
+      g.piece = GroundPlane::Piece::plane;
+      break;
+    case BOX_SHAPE_PROXYTYPE:
+      g.piece = GroundPlane::Piece::box;
+      g.toLocal = object->getWorldTransform().inverse();
+      g.halfExtents = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+      break;
+    case TRIANGLE_MESH_SHAPE_PROXYTYPE:
+      if (meshTriangle(*object, ray.part, ray.childIndex, g.corner)) g.piece = GroundPlane::Piece::triangle;
+      break;
+    default:
+      break;  // curved ground: ray every step
+  }
+  if (g.valid() && !nothingAbove(world, object, point, normal, kReach, (to - from).length() + 1.f))
+    g.piece = GroundPlane::Piece::none;
+  g.point = point;
+  g.normal = normal;
+  g.object = object;
+  g.childIndex = childIndex;
+  g.age = 0;
+  g.stamp = groundStamp;
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,106 @@
+// Still trigger volumes: exact shapes (not their bounding boxes), bodies that
+// fall asleep inside, and volumes that start moving.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/math.hpp"
+#include "physics_fixture.hpp"
+
+using namespace engine;
+
+namespace {
+
+struct Count : Component {
+  int enters = 0, leaves = 0;
+  void onTriggerEnter(Collider&) override { ++enters; }
+  void onTriggerLeave(Collider&) override { ++leaves; }
+  int inside() const { return enters - leaves; }
+};
+
+struct VolumeTest : PhysicsFixture {
+  SceneObject& floatingBox(const std::string& name, const Vec3& at, const Vec3& size, float yaw) {
+    auto& o = box(name, at, size, 1.f);
+    o.transform().setEulerAngles({0, yaw, 0});
+    o.component<RigidBody>()->useGravity = false;
+    return o;
+  }
+};
+
+}  // namespace
+
+TEST_F(VolumeTest, TurnedBoxesMeetOnlyWhenTheyReallyOverlap) {
+  // A 4 m volume turned 45 degrees: its corners reach 2.83 m along X, its flat sides 2 m along the diagonal.
+  struct Case {
+    Vec3 probeAt;
+    float probeYaw;
+    bool inside;
+  };
+  const Case cases[] = {
+      {{2.6f, 1, 0}, 0.f, true},       // against a corner
+      {{2.3f, 1, 2.3f}, 0.f, false},   // bounding boxes overlap, the boxes do not
+      {{1.6f, 1, 1.6f}, 45.f, true},   // face to face, just inside
+      {{1.9f, 1, 1.9f}, 45.f, false},  // face to face, just apart
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.probeAt.x << "," << c.probeAt.z << " yaw " << c.probeYaw);
+    Engine::get().reset();
+    SetUp();
+    auto& volume = box("Volume", {0, 1, 0}, {4, 2, 4}, 0.f, true);
+    volume.transform().setEulerAngles({0, 45, 0});
+    auto& heard = volume.addComponent<Count>();
+    floatingBox("Probe", c.probeAt, {1, 1, 1}, c.probeYaw);
+    steps(2);
+    EXPECT_EQ(heard.inside(), c.inside ? 1 : 0);
+  }
+}
+
+TEST_F(VolumeTest, RoundVolumesAndShapesBesideBoxesAreSeen) {
+  auto& sphere = scene->createObject("Sphere");
+  sphere.transform().setPosition({0, 1, 0});
+  auto& s = sphere.addComponent<SphereCollider>();
+  s.radius = 1.f;
+  s.isTrigger = true;
+  auto& heard = sphere.addComponent<Count>();
+  // A box at the sphere's bounding-box corner is outside it; closer in, inside.
+  auto& p = floatingBox("Probe", {1.1f, 1, 1.1f}, {0.4f, 0.4f, 0.4f}, 0.f);
+  steps(2);
+  EXPECT_EQ(heard.inside(), 0);
+  p.transform().setPosition({0.7f, 1, 0.7f});
+  steps(2);
+  EXPECT_EQ(heard.inside(), 1);
+}
+
+TEST_F(VolumeTest, ABodyAsleepInsideStaysInsideAndWakingToLeaveReportsIt) {
+  ground();
+  auto& volume = box("Volume", {0, 1, 0}, {6, 2, 6}, 0.f, true);
+  auto& heard = volume.addComponent<Count>();
+  auto& crate = box("Crate", {0, 0.5f, 0}, {1, 1, 1}, 10.f);
+  steps(200);
+  ASSERT_TRUE(crate.component<RigidBody>()->sleeping());
+  EXPECT_EQ(heard.enters, 1);
+  EXPECT_EQ(heard.leaves, 0);
+  crate.component<RigidBody>()->setVelocity({0, 0, 8});
+  steps(60);
+  EXPECT_EQ(heard.enters, 1);
+  EXPECT_EQ(heard.leaves, 1);
+}
+
+TEST_F(VolumeTest, AVolumeMovedByItsTransformFindsWhatItReaches) {
+  ground();
+  auto& crate = box("Crate", {10, 0.5f, 0}, {1, 1, 1}, 10.f);
+  // Two volumes on one object; dropping one must not leave the other unwatched.
+  auto& volume = box("Volume", {0, 1.6f, 0}, {2, 2, 2}, 0.f, true);  // clear of the ground
+  auto& spare = volume.addComponent<SphereCollider>();
+  spare.isTrigger = true;
+  auto& heard = volume.addComponent<Count>();
+  steps(200);
+  ASSERT_TRUE(crate.component<RigidBody>()->sleeping());
+  EXPECT_EQ(heard.inside(), 0);
+  spare.setEnabled(false);
+  steps(1);
+  volume.transform().setPosition({10, 1.6f, 0});
+  steps(2);
+  EXPECT_EQ(heard.inside(), 1);
+}

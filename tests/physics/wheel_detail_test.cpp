@@ -1,0 +1,114 @@
+// Cars no camera sees step their wheels on remembered ground planes: they must
+// end up where fully simulated ones do, and get full detail back once seen.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/physics/wheel.hpp"
+#include "engine/render/camera.hpp"
+#include "physics_fixture.hpp"
+
+using namespace engine;
+
+namespace {
+
+struct WheelDetailTest : PhysicsFixture {
+  // Flat ground, then a 10 % ramp from z = 20 to z = 60 and a raised flat beyond.
+  void groundWithRamp() {
+    ground();
+    auto& ramp = scene->createObject("Ramp");
+    auto& m = ramp.addComponent<MeshCollider>();
+    m.vertices = {{-40, 0, 20}, {40, 0, 20}, {-40, 4, 60}, {40, 4, 60}, {-40, 4, 400}, {40, 4, 400}};
+    m.indices = {0, 2, 1, 1, 2, 3, 2, 4, 3, 3, 4, 5};
+  }
+  SceneObject& car(float torque) {
+    auto& o = scene->createObject("Car");
+    o.transform().setPosition({0, 0.8f, 0});
+    o.addComponent<RigidBody>().mass = 1200.f;
+    auto& box = o.addComponent<BoxCollider>();
+    box.size = {1.8f, 1.2f, 4.2f};
+    box.center = {0, 0.6f, 0};
+    for (int i = 0; i < 4; ++i) {
+      auto& w = scene->createObject("Wheel", &o.transform());
+      w.transform().setLocalPosition({i % 2 ? 0.8f : -0.8f, 0.1f, i < 2 ? 1.4f : -1.4f});
+      auto& wh = w.addComponent<Wheel>();
+      wh.radius = 0.35f;
+      wh.suspensionLength = 0.25f;
+      wh.suspensionStiffness = 40000.f;
+      wh.suspensionDamping = 4000.f;
+      wh.motorTorque = torque;
+      wh.steerAngle = i < 2 ? 0.5f : 0.f;  // a slow curve, so that the ramp is met at an angle
+    }
+    return o;
+  }
+  // A camera 500 m off to the side, looking away from the car.
+  Camera& farCamera() {
+    auto& o = scene->createObject("Camera");
+    o.transform().setPosition({500, 10, 0});
+    o.transform().setEulerAngles({0, 90, 0});
+    return o.addComponent<Camera>();
+  }
+  struct Run {
+    Vec3 position, velocity;
+    int reducedSteps = 0;
+  };
+  Run drive(bool cheapWhenUnseen) {
+    groundWithRamp();
+    auto& c = car(250.f);
+    farCamera();
+    WheelDetail d = world->wheelDetail();
+    d.enabled = cheapWhenUnseen;
+    world->setWheelDetail(d);
+    Run r;
+    for (int i = 0; i < 500; ++i) {
+      steps(1);
+      r.reducedSteps += world->stats().reducedBodies;
+    }
+    r.position = c.transform().position();
+    r.velocity = c.component<RigidBody>()->velocity();
+    return r;
+  }
+};
+
+}  // namespace
+
+TEST_F(WheelDetailTest, AnUnseenCarEndsUpWhereAFullySimulatedOneDoes) {
+  const Run full = drive(false);
+  Engine::get().reset();
+  SetUp();
+  const Run cheap = drive(true);
+  EXPECT_EQ(full.reducedSteps, 0);
+  EXPECT_GT(cheap.reducedSteps, 450) << "the cheap path must actually have run";
+  ASSERT_GT(full.position.z, 70.f) << "the car must have climbed the ramp";
+  EXPECT_NEAR(full.position.y, 4.f + 0.43f, 0.1f);
+  EXPECT_GT(full.position.x, 2.f);
+  EXPECT_LT(glm::distance(full.position, cheap.position), 0.05f);
+  EXPECT_LT(glm::distance(full.velocity, cheap.velocity), 0.02f);
+}
+
+TEST_F(WheelDetailTest, FullDetailReturnsWhenSeenOrNearAndWithoutCameras) {
+  ground();
+  auto& c = car(0.f);
+  steps(20);
+  EXPECT_EQ(world->stats().reducedBodies, 0) << "no camera: nobody can tell, so nothing is cut";
+  Camera& cam = farCamera();
+  steps(20);
+  EXPECT_EQ(world->stats().reducedBodies, 1);
+  cam.transform().setEulerAngles({0, -90, 0});  // turns to face the car
+  steps(1);
+  EXPECT_EQ(world->stats().reducedBodies, 0);
+  cam.transform().setEulerAngles({0, 90, 0});
+  steps(20);
+  EXPECT_EQ(world->stats().reducedBodies, 1);
+  cam.transform().setPosition({30, 10, 0});  // close behind it
+  steps(1);
+  EXPECT_EQ(world->stats().reducedBodies, 0);
+  cam.transform().setPosition({500, 10, 0});
+  c.component<RigidBody>()->keepFullDetail = true;
+  steps(20);
+  EXPECT_EQ(world->stats().reducedBodies, 0);
+  cam.setEnabled(false);
+  c.component<RigidBody>()->keepFullDetail = false;
+  steps(20);
+  EXPECT_EQ(world->stats().reducedBodies, 0);
+}
