@@ -44,8 +44,12 @@ TEST_P(GamePicture, ShowsAScene) {
   args.insert(args.end(), shot.args.begin(), shot.args.end());
   const e2e::GameRun run = e2e::runGame(args, 300.0, {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
   ASSERT_NE(run.exitCode, -1) << "the game did not finish:\n" << run.out << run.err;
-  if (*shot.mustPrint) EXPECT_NE(run.out.find(shot.mustPrint), std::string::npos) << run.out;
-  if (*shot.mustNotPrint) EXPECT_EQ(run.out.find(shot.mustNotPrint), std::string::npos) << run.out;
+  if (*shot.mustPrint) {
+    EXPECT_NE(run.out.find(shot.mustPrint), std::string::npos) << run.out;
+  }
+  if (*shot.mustNotPrint) {
+    EXPECT_EQ(run.out.find(shot.mustNotPrint), std::string::npos) << run.out;
+  }
 
   std::string error;
   auto picture = engine::Texture::loadPng(png, &error);
