@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -25,10 +26,13 @@ class Component : public Tracked {
   virtual void onStart() {}
   virtual void onEnable() {}
   virtual void onDisable() {}
-  virtual void onFrame() {}
-  virtual void onPhysicsStep() {}
-  virtual void onLateFrame() {}
-  virtual void onGui() {}
+  // The per-frame hooks note when a type leaves them as they are, so the scene stops
+  // calling them on it (a city holds tens of thousands of components that never use them).
+  // An override must not call these base versions.
+  virtual void onFrame() { skipHooks_ |= kSkipFrame; }
+  virtual void onPhysicsStep() { skipHooks_ |= kSkipPhysicsStep; }
+  virtual void onLateFrame() { skipHooks_ |= kSkipLateFrame; }
+  virtual void onGui() { skipHooks_ |= kSkipGui; }
   virtual void onTriggerEnter(Collider&) {}
   virtual void onTriggerLeave(Collider&) {}
   virtual void onDestroy() {}
@@ -73,7 +77,9 @@ class Component : public Tracked {
   bool started_ = false;
   bool created_ = false;
   bool destroyed_ = false;
-  bool lastLive_ = false;  // last reported enabled-and-active state, for onEnable/onDisable
+  bool lastLive_ = false;
+  static constexpr uint8_t kSkipFrame = 1, kSkipPhysicsStep = 2, kSkipLateFrame = 4, kSkipGui = 8;
+  uint8_t skipHooks_ = 0;  // last reported enabled-and-active state, for onEnable/onDisable
 };
 
 }  // namespace engine

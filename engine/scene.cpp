@@ -34,6 +34,8 @@ SceneObject& Scene::createObject(std::string name, Transform* parent) {
 
 void Scene::registerComponent(Component& c) {
   components_.push_back(&c);
+  hookListsDirty_ = true;
+  ++componentsVersion_;
   pendingStart_.push_back(&c);
   if (building_) {
     pendingCreate_.push_back(&c);
@@ -150,6 +152,7 @@ void Scene::discard(SceneObject& root) {
   auto gone = [&](Component* c) { return comps.count(c) > 0; };
   for (auto* v : {&components_, &pendingStart_, &pendingCreate_, &componentDestroyQueue_})
     v->erase(std::remove_if(v->begin(), v->end(), gone), v->end());
+  componentsChanged();
   std::unordered_set<const SceneObject*> dying(subtree.begin(), subtree.end());
   destroyQueue_.erase(std::remove_if(destroyQueue_.begin(), destroyQueue_.end(),
                                      [&](SceneObject* o) { return dying.count(o) > 0; }),
@@ -195,6 +198,7 @@ void Scene::flushDestroyed() {
     }
     auto gone = [&](Component* c) { return dyingComps.count(c) > 0; };
     components_.erase(std::remove_if(components_.begin(), components_.end(), gone), components_.end());
+    componentsChanged();
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), gone),
                         pendingStart_.end());
     pendingCreate_.erase(std::remove_if(pendingCreate_.begin(), pendingCreate_.end(), gone),
@@ -275,28 +279,47 @@ void Scene::runStarts() {
   }
 }
 
-#define SL_RUN_HOOK(hook)                                             \
-  const size_t n = components_.size();                                \
-  for (size_t i = 0; i < n && i < components_.size(); ++i) {          \
-    Component* c = components_[i];                                    \
-    if (!c->started_ || c->destroyed_ || !c->enabled_ ||              \
-        !c->object_->activeInHierarchy())                             \
-      continue;                                                       \
-    try {                                                             \
-      c->hook();                                                      \
-    } catch (const std::exception& e) {                               \
-      logError(c->object().path(), ": ", c->typeName(), " hook failed: ", e.what()); \
-    }                                                                 \
+void Scene::rebuildHookLists() {
+  static constexpr uint8_t bits[kSlotCount] = {Component::kSkipFrame, Component::kSkipPhysicsStep,
+                                               Component::kSkipLateFrame, Component::kSkipGui};
+  for (int h = 0; h < kSlotCount; ++h) {
+    hookLists_[h].clear();
+    for (Component* c : components_)
+      if (!(c->skipHooks_ & bits[h])) hookLists_[h].push_back(c);
   }
+  hookListsDirty_ = false;
+}
+
+void Scene::runHookPass(HookSlot slot, void (Component::*hook)(), uint8_t skipBit) {
+  if (hookListsDirty_) rebuildHookLists();
+  std::vector<Component*>& list = hookLists_[slot];
+  const uint64_t removalsBefore = removalCount_;
+  const size_t n = list.size();  // components added during the pass wait for the next one
+  bool prune = false;
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = list[i];
+    if (!c->started_ || c->destroyed_ || !c->enabled_ || !c->object_->activeInHierarchy()) continue;
+    try {
+      (c->*hook)();
+    } catch (const std::exception& e) {
+      logError(c->object().path(), ": ", c->typeName(), " hook failed: ", e.what());
+    }
+    // Components freed inside the pass (an immediate destruction) invalidate the list.
+    if (removalCount_ != removalsBefore) return;
+    prune |= (c->skipHooks_ & skipBit) != 0;
+  }
+  if (prune && !hookListsDirty_)
+    list.erase(std::remove_if(list.begin(), list.end(), [&](Component* c) { return (c->skipHooks_ & skipBit) != 0; }),
+               list.end());
+}
 
 void Scene::runPhysicsStep(float dt) {
-  { SL_RUN_HOOK(onPhysicsStep) }
+  runHookPass(kPhysicsSlot, &Component::onPhysicsStep, Component::kSkipPhysicsStep);
   for (auto& [t, s] : services_) s->physicsStep(dt);
 }
-void Scene::runFrame() { SL_RUN_HOOK(onFrame) }
-void Scene::runLateFrame() { SL_RUN_HOOK(onLateFrame) }
-void Scene::runGui() { SL_RUN_HOOK(onGui) }
-#undef SL_RUN_HOOK
+void Scene::runFrame() { runHookPass(kFrameSlot, &Component::onFrame, Component::kSkipFrame); }
+void Scene::runLateFrame() { runHookPass(kLateSlot, &Component::onLateFrame, Component::kSkipLateFrame); }
+void Scene::runGui() { runHookPass(kGuiSlot, &Component::onGui, Component::kSkipGui); }
 
 void Scene::adopt(Scene& from, SceneObject& root) {
   std::unordered_set<const SceneObject*> moving;
@@ -322,6 +345,8 @@ void Scene::adopt(Scene& from, SceneObject& root) {
     if (moved(c)) pendingStart_.push_back(c);
   from.components_.erase(std::remove_if(from.components_.begin(), from.components_.end(), moved),
                          from.components_.end());
+  from.componentsChanged();
+  componentsChanged();
   from.pendingStart_.erase(std::remove_if(from.pendingStart_.begin(), from.pendingStart_.end(), moved),
                            from.pendingStart_.end());
 }

@@ -47,15 +47,17 @@ class Scene {
   SceneObject* findObject(const std::string& name, bool includeInactive = false) const;
   SceneObject* findWithTag(const std::string& tag) const;
   std::vector<SceneObject*> findAllWithTag(const std::string& tag) const;
+  // Lookups by type scan a per-type list, kept until the set of components changes:
+  // renderers and widgets ask every frame in a scene of tens of thousands.
   template <class T> T* findComponent(bool includeInactive = false) const {
-    for (Component* c : components_)
-      if (auto* t = dynamic_cast<T*>(c); t && live(*c, includeInactive)) return t;
+    for (Component* c : ofType<T>())
+      if (live(*c, includeInactive)) return dynamic_cast<T*>(c);
     return nullptr;
   }
   template <class T> std::vector<T*> findComponents(bool includeInactive = false) const {
     std::vector<T*> out;
-    for (Component* c : components_)
-      if (auto* t = dynamic_cast<T*>(c); t && live(*c, includeInactive)) out.push_back(t);
+    for (Component* c : ofType<T>())
+      if (live(*c, includeInactive)) out.push_back(dynamic_cast<T*>(c));
     return out;
   }
   std::vector<SceneObject*> rootObjects() const;
@@ -106,6 +108,33 @@ class Scene {
   std::string name_;
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<Component*> components_;
+  // Per-hook lists of the components that may use that hook, rebuilt after the
+  // set of components changes.
+  enum HookSlot { kFrameSlot, kPhysicsSlot, kLateSlot, kGuiSlot, kSlotCount };
+  void runHookPass(HookSlot slot, void (Component::*hook)(), uint8_t skipBit);
+  void rebuildHookLists();
+  void componentsChanged() {
+    hookListsDirty_ = true;
+    ++removalCount_;
+    ++componentsVersion_;
+  }
+  std::vector<Component*> hookLists_[kSlotCount];
+  template <class T> const std::vector<Component*>& ofType() const {
+    if (typeCacheVersion_ != componentsVersion_) {
+      typeCache_.clear();
+      typeCacheVersion_ = componentsVersion_;
+    }
+    auto [it, fresh] = typeCache_.try_emplace(std::type_index(typeid(T)));
+    if (fresh)
+      for (Component* c : components_)
+        if (dynamic_cast<T*>(c)) it->second.push_back(c);
+    return it->second;
+  }
+  mutable std::unordered_map<std::type_index, std::vector<Component*>> typeCache_;
+  mutable uint64_t typeCacheVersion_ = ~0ull;
+  uint64_t componentsVersion_ = 0;
+  bool hookListsDirty_ = true;
+  uint64_t removalCount_ = 0;
   std::vector<Component*> pendingStart_;
   std::vector<Component*> pendingCreate_;
   std::vector<SceneObject*> destroyQueue_;
