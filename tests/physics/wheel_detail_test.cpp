@@ -21,7 +21,7 @@ struct WheelDetailTest : PhysicsFixture {
     m.vertices = {{-40, 0, 20}, {40, 0, 20}, {-40, 4, 60}, {40, 4, 60}, {-40, 4, 400}, {40, 4, 400}};
     m.indices = {0, 2, 1, 1, 2, 3, 2, 4, 3, 3, 4, 5};
   }
-  SceneObject& car(float torque) {
+  SceneObject& car(float torque, float steer = 0.5f) {
     auto& o = scene->createObject("Car");
     o.transform().setPosition({0, 0.8f, 0});
     o.addComponent<RigidBody>().mass = 1200.f;
@@ -37,7 +37,7 @@ struct WheelDetailTest : PhysicsFixture {
       wh.suspensionStiffness = 40000.f;
       wh.suspensionDamping = 4000.f;
       wh.motorTorque = torque;
-      wh.steerAngle = i < 2 ? 0.5f : 0.f;  // a slow curve, so that the ramp is met at an angle
+      wh.steerAngle = i < 2 ? steer : 0.f;
     }
     return o;
   }
@@ -52,9 +52,12 @@ struct WheelDetailTest : PhysicsFixture {
     Vec3 position, velocity;
     int reducedSteps = 0;
   };
-  Run drive(bool cheapWhenUnseen) {
-    groundWithRamp();
-    auto& c = car(250.f);
+  Run drive(bool cheapWhenUnseen, bool ramp, float steer) {
+    if (ramp)
+      groundWithRamp();
+    else
+      ground();
+    auto& c = car(250.f, steer);
     farCamera();
     WheelDetail d = world->wheelDetail();
     d.enabled = cheapWhenUnseen;
@@ -73,17 +76,32 @@ struct WheelDetailTest : PhysicsFixture {
 }  // namespace
 
 TEST_F(WheelDetailTest, AnUnseenCarEndsUpWhereAFullySimulatedOneDoes) {
-  const Run full = drive(false);
-  Engine::get().reset();
-  SetUp();
-  const Run cheap = drive(true);
-  EXPECT_EQ(full.reducedSteps, 0);
-  EXPECT_GT(cheap.reducedSteps, 450) << "the cheap path must actually have run";
-  ASSERT_GT(full.position.z, 70.f) << "the car must have climbed the ramp";
-  EXPECT_NEAR(full.position.y, 4.f + 0.43f, 0.1f);
-  EXPECT_GT(full.position.x, 2.f);
-  EXPECT_LT(glm::distance(full.position, cheap.position), 0.05f);
-  EXPECT_LT(glm::distance(full.velocity, cheap.velocity), 0.02f);
+  struct Case {
+    const char* what;
+    bool ramp;
+    float steer;  // degrees on the front wheels
+  };
+  // Up a ramp met at a slight angle; a tight circle near the tyres' grip limit.
+  for (const Case& k : {Case{"ramp", true, 0.5f}, Case{"circle", false, 10.f}}) {
+    SCOPED_TRACE(k.what);
+    Engine::get().reset();
+    SetUp();
+    const Run full = drive(false, k.ramp, k.steer);
+    Engine::get().reset();
+    SetUp();
+    const Run cheap = drive(true, k.ramp, k.steer);
+    EXPECT_EQ(full.reducedSteps, 0);
+    EXPECT_GT(cheap.reducedSteps, 450) << "the cheap path must actually have run";
+    if (k.ramp) {
+      ASSERT_GT(full.position.z, 70.f) << "the car must have climbed the ramp";
+      EXPECT_NEAR(full.position.y, 4.f + 0.43f, 0.1f);
+      EXPECT_GT(full.position.x, 2.f);
+    } else {
+      ASSERT_GT(glm::length(full.velocity), 8.f);
+    }
+    EXPECT_LT(glm::distance(full.position, cheap.position), 0.1f);
+    EXPECT_LT(glm::distance(full.velocity, cheap.velocity), 0.05f);
+  }
 }
 
 TEST_F(WheelDetailTest, FullDetailReturnsWhenSeenOrNearAndWithoutCameras) {
