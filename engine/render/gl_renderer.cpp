@@ -32,31 +32,13 @@ bool GlRenderer::init(std::string& error) {
   glGetIntegerv(GL_MAX_SAMPLES, &info_.maxSamples);
   res_ = std::make_unique<GlResources>();
 
-  surface_.id = buildProgram(shaders::kSurfaceVertex, shaders::kSurfaceFragment, error);
   skyProgram_ = buildProgram(shaders::kSkyVertex, shaders::kSkyFragment, error);
   uiProgram_ = buildProgram(shaders::kUiVertex, shaders::kUiFragment, error);
-  if (!surface_.id || !skyProgram_ || !uiProgram_) {
+  if (!buildSurface(surface_[0], false, error) || !buildSurface(surface_[1], true, error) || !skyProgram_ ||
+      !uiProgram_) {
     error = "shader build failed: " + error;
     return false;
   }
-  auto u = [&](const char* n) { return glGetUniformLocation(surface_.id, n); };
-  surface_.model = u("uModel");
-  surface_.viewProjection = u("uViewProjection");
-  surface_.normalMatrix = u("uNormalMatrix");
-  surface_.uvScale = u("uUvScale");
-  surface_.uvOffset = u("uUvOffset");
-  surface_.color = u("uColor");
-  surface_.emission = u("uEmission");
-  surface_.texture = u("uTexture");
-  surface_.unlit = u("uUnlit");
-  surface_.sunDirection = u("uSunDirection");
-  surface_.sunColor = u("uSunColor");
-  surface_.ambient = u("uAmbient");
-  surface_.eye = u("uEye");
-  surface_.fog = u("uFog");
-  surface_.fogColor = u("uFogColor");
-  surface_.fogStart = u("uFogStart");
-  surface_.fogEnd = u("uFogEnd");
   skyInverse_ = glGetUniformLocation(skyProgram_, "uInverseViewProjection");
   skyTop_ = glGetUniformLocation(skyProgram_, "uTop");
   skyHorizon_ = glGetUniformLocation(skyProgram_, "uHorizon");
@@ -81,12 +63,47 @@ bool GlRenderer::init(std::string& error) {
   return true;
 }
 
+bool GlRenderer::buildSurface(SurfaceProgram& p, bool textured, std::string& error) {
+  const std::string fragment =
+      std::string(shaders::kSurfaceFragmentVersion) + (textured ? "#define TEXTURED\n" : "") + shaders::kSurfaceFragment;
+  p.id = buildProgram(shaders::kSurfaceVertex, fragment.c_str(), error);
+  if (!p.id) return false;
+  auto u = [&](const char* n) { return glGetUniformLocation(p.id, n); };
+  p.model = u("uModel");
+  p.viewProjection = u("uViewProjection");
+  p.normalMatrix = u("uNormalMatrix");
+  p.uvScale = u("uUvScale");
+  p.uvOffset = u("uUvOffset");
+  p.color = u("uColor");
+  p.emission = u("uEmission");
+  p.texture = u("uTexture");
+  p.unlit = u("uUnlit");
+  p.sunDirection = u("uSunDirection");
+  p.sunColor = u("uSunColor");
+  p.ambient = u("uAmbient");
+  p.eye = u("uEye");
+  p.fog = u("uFog");
+  p.fogColor = u("uFogColor");
+  p.fogStart = u("uFogStart");
+  p.fogEnd = u("uFogEnd");
+  return true;
+}
+
+GlRenderer::SurfaceProgram& GlRenderer::useSurface(bool textured) {
+  const int i = textured ? 1 : 0;
+  if (currentSurface_ != i) {
+    glUseProgram(surface_[i].id);
+    currentSurface_ = i;
+  }
+  return surface_[i];
+}
+
 GlRenderer::~GlRenderer() {
   if (!res_) return;
   freeTarget(composite_);
   freeTarget(scene_);
   freeTarget(resolve_);
-  glDeleteProgram(surface_.id);
+  for (const SurfaceProgram& p : surface_) glDeleteProgram(p.id);
   glDeleteProgram(skyProgram_);
   glDeleteProgram(uiProgram_);
   glDeleteVertexArrays(1, &emptyVao_);
@@ -145,6 +162,7 @@ void GlRenderer::beginDraw() {
   glDepthMask(GL_TRUE);
   glClearColor(0.f, 0.f, 0.f, 1.f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  currentSurface_ = -1;
   sceneDrawn_ = true;
 }
 
@@ -160,21 +178,7 @@ void GlRenderer::drawCamera(CameraPass& pass) {
       glClearColor(cam.clearColor.r, cam.clearColor.g, cam.clearColor.b, cam.clearColor.a);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       break;
-    case ClearMode::sky: {
-      glClear(GL_DEPTH_BUFFER_BIT);
-      glDisable(GL_DEPTH_TEST);
-      glDisable(GL_BLEND);
-      glDisable(GL_CULL_FACE);
-      glUseProgram(skyProgram_);
-      const Mat4 inv = glm::inverse(pass.projection * pass.view);
-      glUniformMatrix4fv(skyInverse_, 1, GL_FALSE, glm::value_ptr(inv));
-      glUniform3fv(skyTop_, 1, glm::value_ptr(Vec3(L.skyTop)));
-      glUniform3fv(skyHorizon_, 1, glm::value_ptr(Vec3(L.skyHorizon)));
-      glBindVertexArray(emptyVao_);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
-      ++stats_.drawCalls;
-      break;
-    }
+    case ClearMode::sky:  // drawn after the opaque things, where they left the depth clear
     case ClearMode::depthOnly:
       glClear(GL_DEPTH_BUFFER_BIT);
       break;
@@ -186,23 +190,30 @@ void GlRenderer::drawCamera(CameraPass& pass) {
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  glUseProgram(surface_.id);
   const Mat4 vp = pass.projection * pass.view;
-  glUniformMatrix4fv(surface_.viewProjection, 1, GL_FALSE, glm::value_ptr(vp));
-  glUniform3fv(surface_.sunDirection, 1, glm::value_ptr(glm::normalize(L.sunDirection)));
-  glUniform3fv(surface_.sunColor, 1, glm::value_ptr(Vec3(L.sunColor)));
-  glUniform3fv(surface_.ambient, 1, glm::value_ptr(Vec3(L.ambient)));
-  glUniform3fv(surface_.eye, 1, glm::value_ptr(pass.eye));
-  glUniform1i(surface_.fog, L.fog);
-  glUniform3fv(surface_.fogColor, 1, glm::value_ptr(Vec3(L.fogColor)));
-  glUniform1f(surface_.fogStart, L.fogStart);
-  glUniform1f(surface_.fogEnd, L.fogEnd);
-  glUniform1i(surface_.texture, 0);
+  for (bool textured : {true, false}) {
+    const SurfaceProgram& p = useSurface(textured);
+    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(vp));
+    glUniform3fv(p.sunDirection, 1, glm::value_ptr(glm::normalize(L.sunDirection)));
+    glUniform3fv(p.sunColor, 1, glm::value_ptr(Vec3(L.sunColor)));
+    glUniform3fv(p.ambient, 1, glm::value_ptr(Vec3(L.ambient)));
+    glUniform3fv(p.eye, 1, glm::value_ptr(pass.eye));
+    glUniform1i(p.fog, L.fog);
+    glUniform3fv(p.fogColor, 1, glm::value_ptr(Vec3(L.fogColor)));
+    glUniform1f(p.fogStart, L.fogStart);
+    glUniform1f(p.fogEnd, L.fogEnd);
+    glUniform1i(p.texture, 0);
+  }
   glActiveTexture(GL_TEXTURE0);
 
   glDisable(GL_BLEND);
+  // Nearest first, so the depth test spares the shading of what is hidden behind.
+  std::sort(pass.opaque.begin(), pass.opaque.end(),
+            [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
   for (const DrawItem& item : pass.opaque) drawItem(item);
   drawLines(pass);
+  if (cam.clearMode == ClearMode::sky) drawSky(pass);
+  glEnable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
@@ -212,24 +223,40 @@ void GlRenderer::drawCamera(CameraPass& pass) {
   glFrontFace(GL_CW);
 }
 
+// A full-screen triangle at the far plane: only pixels nothing covered take it.
+void GlRenderer::drawSky(const CameraPass& pass) {
+  const LightingState& L = pass.lighting;
+  glDepthMask(GL_FALSE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(skyProgram_);
+  currentSurface_ = -1;
+  const Mat4 inv = glm::inverse(pass.projection * pass.view);
+  glUniformMatrix4fv(skyInverse_, 1, GL_FALSE, glm::value_ptr(inv));
+  glUniform3fv(skyTop_, 1, glm::value_ptr(Vec3(L.skyTop)));
+  glUniform3fv(skyHorizon_, 1, glm::value_ptr(Vec3(L.skyHorizon)));
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.drawCalls;
+  glDepthMask(GL_TRUE);
+}
+
 void GlRenderer::drawItem(const DrawItem& item) {
   const GlMeshBuffers buf = res_->mesh(const_cast<Mesh&>(*item.mesh));
   if (buf.indexCount == 0) return;
-  glUniformMatrix4fv(surface_.model, 1, GL_FALSE, glm::value_ptr(item.world));
+  const SurfaceProgram& p = useSurface(item.texture != nullptr);
+  glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(item.world));
   const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(item.world)));
-  glUniformMatrix3fv(surface_.normalMatrix, 1, GL_FALSE, glm::value_ptr(nm));
+  glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(nm));
   const Material* m = item.material;
   const Color color = m ? m->color : Color(1.f);
   const Color emission = m ? m->emission : Color(0.f);
-  glUniform4fv(surface_.color, 1, glm::value_ptr(color));
-  glUniform3fv(surface_.emission, 1, glm::value_ptr(Vec3(emission)));
-  glUniform2fv(surface_.uvScale, 1, glm::value_ptr(m ? m->textureScale : Vec2(1.f)));
-  glUniform2fv(surface_.uvOffset, 1, glm::value_ptr(m ? m->textureOffset : Vec2(0.f)));
-  glUniform1i(surface_.unlit, item.unlit);
-  if (item.texture)
-    res_->bindTexture(const_cast<Texture&>(*item.texture));
-  else
-    res_->bindWhite();
+  glUniform4fv(p.color, 1, glm::value_ptr(color));
+  glUniform3fv(p.emission, 1, glm::value_ptr(Vec3(emission)));
+  glUniform2fv(p.uvScale, 1, glm::value_ptr(m ? m->textureScale : Vec2(1.f)));
+  glUniform2fv(p.uvOffset, 1, glm::value_ptr(m ? m->textureOffset : Vec2(0.f)));
+  glUniform1i(p.unlit, item.unlit);
+  if (item.texture) res_->bindTexture(const_cast<Texture&>(*item.texture));
   // Left-handed world: front faces appear clockwise; a mirrored pose turns them.
   glFrontFace(item.mirrored ? GL_CCW : GL_CW);
   glBindVertexArray(buf.vao);
@@ -241,14 +268,14 @@ void GlRenderer::drawItem(const DrawItem& item) {
 void GlRenderer::drawLines(const CameraPass& pass) {
   if (pass.lines.empty()) return;
   glDisable(GL_CULL_FACE);
-  glUniform1i(surface_.unlit, 1);
-  res_->bindWhite();
+  const SurfaceProgram& p = useSurface(false);
+  glUniform1i(p.unlit, 1);
   const Mat4 identity(1.f);
-  glUniformMatrix4fv(surface_.model, 1, GL_FALSE, glm::value_ptr(identity));
-  glUniformMatrix3fv(surface_.normalMatrix, 1, GL_FALSE, glm::value_ptr(glm::mat3(1.f)));
-  glUniform3f(surface_.emission, 0.f, 0.f, 0.f);
-  glUniform2f(surface_.uvScale, 1.f, 1.f);
-  glUniform2f(surface_.uvOffset, 0.f, 0.f);
+  glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(identity));
+  glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(glm::mat3(1.f)));
+  glUniform3f(p.emission, 0.f, 0.f, 0.f);
+  glUniform2f(p.uvScale, 1.f, 1.f);
+  glUniform2f(p.uvOffset, 0.f, 0.f);
   for (const LineItem& line : pass.lines) {
     // A ribbon whose width lies across the view direction at each point.
     lines_.positions.clear();
@@ -269,7 +296,7 @@ void GlRenderer::drawLines(const CameraPass& pass) {
     }
     lines_.normals.assign(lines_.positions.size(), kUp);
     lines_.changed();
-    glUniform4fv(surface_.color, 1, glm::value_ptr(line.color));
+    glUniform4fv(p.color, 1, glm::value_ptr(line.color));
     const GlMeshBuffers buf = res_->mesh(lines_);
     glBindVertexArray(buf.vao);
     glDrawElements(GL_TRIANGLES, buf.indexCount, GL_UNSIGNED_INT, nullptr);
@@ -315,6 +342,7 @@ void GlRenderer::drawUi(const UiDrawList& list) {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glUseProgram(uiProgram_);
+  currentSurface_ = -1;
   glUniform2f(uiScreen_, float(composite_.w), float(composite_.h));
   glUniform1i(glGetUniformLocation(uiProgram_, "uTexture"), 0);
   glActiveTexture(GL_TEXTURE0);

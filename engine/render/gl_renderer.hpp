@@ -53,6 +53,10 @@ class GlRenderer : public Renderer {
   };
   GlRenderer() = default;
   bool init(std::string& error);
+  bool buildSurface(SurfaceProgram& p, bool textured, std::string& error);
+  // The untextured or the textured surface program, made current when it is not.
+  SurfaceProgram& useSurface(bool textured);
+  void drawSky(const CameraPass& pass);
   void ensureTarget(Target& t, int w, int h, int samples, bool depth);
   static void freeTarget(Target& t);
   void resolvePicture();
@@ -62,7 +66,8 @@ class GlRenderer : public Renderer {
   std::unique_ptr<Window> window_;
   std::unique_ptr<GlResources> res_;
   GpuInfo info_;
-  SurfaceProgram surface_;
+  SurfaceProgram surface_[2];  // [0] untextured, [1] textured
+  int currentSurface_ = -1;
   GLuint skyProgram_ = 0, uiProgram_ = 0;
   GLint skyInverse_ = -1, skyTop_ = -1, skyHorizon_ = -1, uiScreen_ = -1;
   GLuint emptyVao_ = 0, uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;

@@ -30,7 +30,10 @@ void main() {
 }
 )";
 
-inline constexpr const char* kSurfaceFragment = R"(#version 330 core
+// Compiled twice: with "#define TEXTURED" after the version line, and without it
+// for the untextured majority, which then skips the texture fetch per pixel.
+inline constexpr const char* kSurfaceFragmentVersion = "#version 330 core\n";
+inline constexpr const char* kSurfaceFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -50,7 +53,11 @@ uniform float uFogStart;
 uniform float uFogEnd;
 out vec4 fragColor;
 void main() {
+#ifdef TEXTURED
   vec4 base = uColor * vColor * texture(uTexture, vUv);
+#else
+  vec4 base = uColor * vColor;
+#endif
   vec3 rgb = base.rgb;
   if (!uUnlit) {
     vec3 n = normalize(vNormal);

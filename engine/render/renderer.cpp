@@ -111,6 +111,8 @@ void Renderer::render(Scene& scene) {
       item.mesh = b->mesh.get();
       item.texture = b->texture.get();
       item.unlit = b->unlit;
+      // To the nearest point of the cell: the one the camera stands in comes first.
+      item.distance = glm::distance(pass.eye, glm::clamp(pass.eye, b->bounds.min, b->bounds.max));
       pass.opaque.push_back(item);
     }
     std::sort(pass.transparent.begin(), pass.transparent.end(),

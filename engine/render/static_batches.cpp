@@ -32,7 +32,9 @@ bool StaticBatches::batchable(const MeshRenderer& r) {
 void StaticBatches::update(const std::vector<MeshRenderer*>& statics) {
   for (auto& [k, b] : batches_) b.members.clear();
   for (MeshRenderer* r : statics) {
-    const Vec3 p = Vec3(r->transform().worldMatrix()[3]);
+    // The cell of where the geometry is, not of the object's origin: meshes made
+    // in world coordinates sit on objects at the origin and would all share one cell.
+    const Vec3 p = r->worldBounds().center();
     const Material& m = *r->material();
     const Key key{int(std::floor(p.x / kCellSize)), int(std::floor(p.z / kCellSize)), m.texture.get(), m.unlit,
                   r->object().layer()};

@@ -222,10 +222,16 @@ TEST_F(GlFixture, SkyClearDrawsTheGradient) {
   auto& env = scene->createObject("Env").addComponent<engine::SceneLighting>();
   env.skyTopColor = {0, 0, 1, 1};
   env.skyHorizonColor = {1, 1, 1, 1};
+  // The sky goes in after the opaque things, so it must stay behind them; a near
+  // box added after a far one must still cover it.
+  addBox({0, 5.77f, 10}, flat({0, 1, 0, 1}), {3, 3, 3});  // on the view axis, 11.5 m out
+  addBox({0, 2.88f, 5}, flat({1, 0, 0, 1}), {0.5f, 0.5f, 0.5f});
   for (int i = 0; i < 2; ++i) {  // the second frame starts from the first one's state
     auto shot = frame();
     const Rgba8 top = at(*shot, kW / 2, 2), bottom = at(*shot, kW / 2, kH - 2);
     EXPECT_TRUE(near(top, kBlue, 10));
     EXPECT_GT(bottom.r, top.r + 60);
+    EXPECT_TRUE(near(at(*shot, kW / 2, kH / 2), kRed)) << "near box hidden";
+    EXPECT_TRUE(near(at(*shot, kW / 2 + 9, kH / 2), kGreen)) << "far box lost to the sky";
   }
 }

@@ -122,3 +122,23 @@ TEST_F(Visibility, MainCameraAndScreenProjection) {
   EXPECT_LT(camera->worldToScreen({0, 1, 10}, 200, 100).y, 50);
   EXPECT_LT(camera->worldToScreen({0, 0, -10}, 200, 100).z, 0);
 }
+
+// City meshes are made in world coordinates on objects left at the origin: the
+// batch cell must follow the geometry, or the whole city becomes one batch that
+// no camera can cull.
+TEST_F(Visibility, StaticBatchCellsFollowTheGeometryNotTheOrigin) {
+  auto meshAt = [](Vec3 centre) {
+    auto m = engine::Mesh::box();
+    for (Vec3& p : m->positions) p += centre;
+    m->changed();
+    return m;
+  };
+  auto& near = add("near block", {0, 0, 0}, true);
+  near.mesh = meshAt({0, 0, 20});
+  auto& far = add("far block", {0, 0, 0}, true);
+  far.mesh = meshAt({0, 0, 2000});
+  render();
+  EXPECT_EQ(renderer.stats().staticBatches, 2);
+  EXPECT_TRUE(near.isVisible());
+  EXPECT_FALSE(far.isVisible());
+}

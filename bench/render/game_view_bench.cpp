@@ -1,0 +1,120 @@
+// The game scene as a player sees it, offscreen at 1280×720: the time from an
+// empty engine to the first garage frame, then whole frames (game logic,
+// widgets, rendering) of the garage and of driving, the camera following the
+// bus at its first stop. The goals (1 s, 16.7 ms) are reported beside them.
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "app/setup.hpp"
+#include "engine/engine.hpp"
+#include "engine/platform/platform.hpp"
+#include "engine/render/gl_renderer.hpp"
+#include "engine/resources.hpp"
+#include "engine/scene_manager.hpp"
+#include "engine/settings_store.hpp"
+#include "ui/main_menu_controller.hpp"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+constexpr double kDelta = 1.0 / 60.0;  // fixed, so every run simulates the same
+
+double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+struct Figures {
+  double median = 0, p99 = 0;
+};
+Figures figuresOf(std::vector<double> ms) {
+  if (ms.empty()) return {};
+  std::sort(ms.begin(), ms.end());
+  const auto rank = [&](double p) { return ms[std::min(ms.size() - 1, size_t(p * double(ms.size())))]; };
+  return {rank(0.5), rank(0.99)};
+}
+
+bool inGarage() { return MainMenuController::instance && MainMenuController::gameStatus == GameStatus::main_menu; }
+
+engine::GlRenderer* renderer() { return dynamic_cast<engine::GlRenderer*>(engine::Engine::get().system<engine::Renderer>()); }
+
+// Frames timed one by one; the renderer waits for the picture each time.
+std::vector<double> timeFrames(int n) {
+  std::vector<double> ms;
+  for (int i = 0; i < n; ++i) {
+    const auto t0 = Clock::now();
+    engine::Engine::get().frame(kDelta);
+    glFinish();
+    ms.push_back(msSince(t0));
+  }
+  return ms;
+}
+}  // namespace
+
+static void BM_GameSceneFrames(benchmark::State& state) {
+  auto& e = engine::Engine::get();
+  e.reset();
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  const std::string settings = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
+                               "/stopline_bench_settings.json";
+  std::remove(settings.c_str());
+  for (auto _ : state) {
+    MainMenuController::gameStatus = GameStatus::main_menu;  // a process-wide static; the game starts there
+    const auto t0 = Clock::now();
+    e.resources().setDataDir(STOPLINE_DATA_DIR);
+    e.settings().open(settings);
+    registerAllComponents(e.registry());
+    registerScenes(e.scenes(), STOPLINE_DATA_DIR);
+    AppOptions opt;
+    std::string error;
+    if (!setupPlatform(opt, error) || !renderer()) {
+      state.SkipWithError(("no offscreen GL: " + error).c_str());
+      return;
+    }
+    renderer()->setPacing(false);
+    e.system<engine::Platform>()->setQualityLevel(static_cast<int>(state.range(0)));
+    // STOPLINE_BENCH_MSAA=N overrides the level's multisampling, to see what it costs.
+    if (const char* aa = std::getenv("STOPLINE_BENCH_MSAA")) e.system<engine::Platform>()->setAntiAliasing(std::atoi(aa));
+    if (!e.scenes().loadNow("GameScene", &error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    for (int i = 0; i < 10 && !inGarage(); ++i) e.frame(kDelta);
+    glFinish();
+    const double loadS = msSince(t0) / 1000.0;
+    if (!inGarage()) {
+      state.SkipWithError("the garage did not open");
+      return;
+    }
+    timeFrames(30);  // the menu settles
+    const Figures garage = figuresOf(timeFrames(300));
+    const char* shots = std::getenv("STOPLINE_BENCH_SHOTS");  // a path prefix for the two pictures
+    if (shots) renderer()->saveScreenshot(std::string(shots) + "garage.png");
+
+    MainMenuController::instance->OnDepartNowButtonClick();
+    if (MainMenuController::gameStatus != GameStatus::game_play) {
+      state.SkipWithError("the bus did not depart");
+      return;
+    }
+    timeFrames(120);  // the follow camera reaches the bus
+    const Figures driving = figuresOf(timeFrames(300));
+    const auto& s = renderer()->stats();
+
+    state.counters["garage_s"] = loadS;
+    state.counters["garage_goal_s"] = 1.0;
+    state.counters["garage_median_ms"] = garage.median;
+    state.counters["garage_p99_ms"] = garage.p99;
+    state.counters["driving_median_ms"] = driving.median;
+    state.counters["driving_p99_ms"] = driving.p99;
+    state.counters["goal_ms"] = 16.7;
+    state.counters["draws"] = s.drawCalls;
+    state.counters["triangles"] = static_cast<double>(s.triangles);
+    if (shots) renderer()->saveScreenshot(std::string(shots) + "driving.png");
+    e.scenes().clear();
+    e.removeSystems();
+  }
+  std::remove(settings.c_str());
+}
+// The level the game starts with, and the lowest.
+BENCHMARK(BM_GameSceneFrames)->Arg(engine::kQualityAutomatic)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond);
