@@ -161,16 +161,21 @@ void trafficLights(engine::Scene& s, const CityLayout& c, CityScene& out) {
 }
 
 void physicsGround(engine::Scene& s, const CityLayout& c) {
-  // Solid land in strips that stop at the water line, so the sea is a drop.
+  // Solid land in strips that stop at the water line, so the sea is a drop. One
+  // static triangle mesh of 100 m × 50 m quads: wheel rays against long boxes come
+  // back tens of centimetres off, and the buses bounce.
   SceneObject& root = s.createObject("Ground");
-  const float step = 50.f, x0 = MapFrame::minX() - 200.f;
-  int n = 0;
+  SceneObject& land = s.createObject("Land", &root.transform());
+  auto& mesh = land.addComponent<engine::MeshCollider>();
+  const float step = 50.f, tile = 100.f, x0 = MapFrame::minX() - 200.f;
   for (float z = MapFrame::minZ() - 200.f; z < MapFrame::maxZ() + 200.f; z += step) {
-    float coast = std::min(c.coast.x(z), c.coast.x(z + step));
-    SceneObject& o = s.createObject("Land_" + std::to_string(n++), &root.transform());
-    o.transform().setPosition({(x0 + coast) * 0.5f, -1.f, z + step * 0.5f});
-    auto& b = o.addComponent<engine::BoxCollider>();
-    b.size = {coast - x0, 2.f, step};
+    const float coast = std::min(c.coast.x(z), c.coast.x(z + step));
+    for (float x = x0; x < coast; x += tile) {
+      const float x1 = std::min(x + tile, coast);
+      const int base = static_cast<int>(mesh.vertices.size());
+      mesh.vertices.insert(mesh.vertices.end(), {{x, 0.f, z}, {x, 0.f, z + step}, {x1, 0.f, z + step}, {x1, 0.f, z}});
+      mesh.indices.insert(mesh.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
   }
   SceneObject& sea = s.createObject("Ocean");
   sea.transform().setPosition({MapFrame::maxX() + 100.f, c.coast.waterLevel - 15.f, 125.f});
