@@ -54,6 +54,19 @@ void ArticulatedBus::onStart() {
   if (sections_.empty()) capture();
 }
 
+void ArticulatedBus::onPhysicsStep() {
+  BusPhysicsController* front = tractor();
+  BusPhysicsController* rear = trailer();
+  if (!front || !rear || front == rear) return;
+  const bool on = front->isActiveAndEnabled();
+  if (rear->enabled() != on) rear->setEnabled(on);
+  if (!on) return;
+  rear->throttleInput = 0.f;
+  rear->steerInput = 0.f;
+  rear->brakeInput = front->brakeInput;
+  rear->handBrakeInput = front->handBrakeInput;
+}
+
 void ArticulatedBus::placeAtRest() {
   if (sections_.empty()) capture();
   for (Section& s : sections_) {

@@ -25,6 +25,9 @@ class ArticulatedBus : public engine::Component {
   void placeAtRest();
 
   void onStart() override;
+  // The rear section rolls with the front one: its controller is on exactly when the
+  // front's is, and it takes the front's brake and hand brake, never throttle.
+  void onPhysicsStep() override;
 
  private:
   struct Section {

@@ -50,7 +50,8 @@ TEST_P(FirstMission, CompletesAndUnlocksAndSelectsTheNext) {
   EXPECT_LT(run.out.find(": complete"), run.out.find("back in garage"));
 
   const nlohmann::json values = e2e::storedValues(dir.path / "settings.json");
-  EXPECT_EQ(storedInt(values, "MISSION_" + bus + "_2", 0), 1) << values.dump();
+  // Keys count missions from 0: mission 2 is unlocked under "_1".
+  EXPECT_EQ(storedInt(values, "MISSION_" + bus + "_1", 0), 1) << values.dump();
   EXPECT_EQ(storedInt(values, "MISSION_" + bus + "_actual_mission_number", -1), 1) << values.dump();
 }
 
