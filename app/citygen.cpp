@@ -1,8 +1,11 @@
 // Builds the city content into a data folder: the game scene, its meshes, the
 // map picture and the stop icons. Run by the build; deterministic.
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "bus/bus_registration.hpp"
@@ -26,6 +29,48 @@
 #include "vehicle/vehicle_registration.hpp"
 
 namespace fs = std::filesystem;
+
+namespace {
+// Numbers that came from floats get the fewest digits that read back as the same
+// float ("0.6", not "0.6000000238418579"): the game parses the scene at every
+// launch, and long numbers are most of its cost. A double that no float equals
+// keeps all its digits.
+void shortenFloats(nlohmann::json& j) {
+  if (j.is_structured()) {
+    for (auto& v : j) shortenFloats(v);
+    return;
+  }
+  if (!j.is_number_float()) return;
+  const double d = j.get<double>();
+  const float f = static_cast<float>(d);
+  if (!std::isfinite(f) || static_cast<double>(f) != d) return;
+  char buf[32];
+  const auto end = std::to_chars(buf, buf + sizeof buf, f).ptr;
+  double shortest = d;
+  std::from_chars(buf, end, shortest);
+  j = shortest;
+}
+
+// The scene without indentation, replaced atomically.
+bool writeGameScene(const engine::Scene& scene, const fs::path& path, std::string& error) {
+  nlohmann::json j = engine::writeScene(scene);
+  shortenFloats(j);
+  const std::string text = j.dump() + "\n";
+  const fs::path tmp = path.string() + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out.flush()) {
+      error = "cannot write " + tmp.string();
+      return false;
+    }
+  }
+  std::error_code ec;
+  fs::rename(tmp, path, ec);
+  if (ec) error = "cannot replace " + path.string() + ": " + ec.message();
+  return !ec;
+}
+}  // namespace
 
 int main(int argc, char** argv) {
   std::string out;
@@ -72,12 +117,14 @@ int main(int argc, char** argv) {
   }
 
   std::error_code ec;
+  // Mesh files of an earlier city would linger beside the new ones.
+  for (const char* d : {"meshes/city", "meshes/bus"}) fs::remove_all(fs::path(out) / d, ec);
   for (const char* d : {"scenes", "meshes/city", "meshes/bus", "textures"}) fs::create_directories(fs::path(out) / d, ec);
   std::string error;
   std::vector<std::shared_ptr<engine::Mesh>> meshes = city.meshes;
   meshes.insert(meshes.end(), game.meshes.meshes.begin(), game.meshes.meshes.end());
   for (const auto& m : meshes)
-    if (!content::writeMeshFile(*m, (fs::path(out) / "meshes" / (m->name + ".json")).string(), &error)) {
+    if (!m->saveFile((fs::path(out) / "meshes" / (m->name + ".mesh")).string(), &error)) {
       std::fprintf(stderr, "citygen: %s\n", error.c_str());
       return 1;
     }
@@ -86,7 +133,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "citygen: cannot write texture %s\n", t->name().c_str());
       return 1;
     }
-  if (!engine::saveSceneFile(scene, (fs::path(out) / "scenes" / "GameScene.json").string(), &error)) {
+  if (!writeGameScene(scene, fs::path(out) / "scenes" / "GameScene.json", error)) {
     std::fprintf(stderr, "citygen: %s\n", error.c_str());
     return 1;
   }

@@ -115,6 +115,10 @@ bool writeMeshFile(const engine::Mesh& m, const std::string& path, std::string* 
     for (int k = 0; k < 3; ++k) pos.push_back(cm(m.positions[i][k]));
     for (int k = 0; k < 3; ++k) nor.push_back(unit(m.normals[i][k]));
   }
+  if (!m.colors.empty()) {
+    auto& col = j["colors"] = nlohmann::json::array();
+    for (const engine::Rgba8& c : m.colors) col.insert(col.end(), {c.r, c.g, c.b, c.a});
+  }
   j["indices"] = m.indices;
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);

@@ -35,7 +35,8 @@ class GeometryBuilder {
   engine::Mesh mesh_;
 };
 
-// Writes a mesh as the engine's mesh file (positions, normals, indices; centimetres).
+// Writes a mesh as the engine's JSON mesh file (positions, normals, colours, indices;
+// centimetres). The game's data folder gets the exact binary form (Mesh::saveFile).
 bool writeMeshFile(const engine::Mesh& m, const std::string& path, std::string* error = nullptr);
 
 // Builds every tile's geometry: key (tile, surface).

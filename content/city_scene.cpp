@@ -47,12 +47,23 @@ std::shared_ptr<engine::Material> material(Surface s) {
   return std::static_pointer_cast<engine::Material>(made);
 }
 
-void addMesh(CityScene& out, SceneObject& o, std::shared_ptr<engine::Mesh> mesh, Surface s, bool isStatic) {
+// Plain white: the city's tile meshes carry each surface's colour in their vertices.
+std::shared_ptr<engine::Material> sceneryMaterial() {
+  auto made = engine::Engine::get().resources().shared("material", "CityScenery", [] {
+    auto m = std::make_shared<engine::Material>();
+    m->name = "CityScenery";
+    return std::shared_ptr<void>(m);
+  });
+  return std::static_pointer_cast<engine::Material>(made);
+}
+
+void addMesh(CityScene& out, SceneObject& o, std::shared_ptr<engine::Mesh> mesh,
+             std::shared_ptr<engine::Material> m, bool isStatic) {
   mesh->changed();
   engine::Engine::get().resources().shared("mesh", mesh->name, [&] { return std::shared_ptr<void>(mesh); });
   auto& r = o.addComponent<engine::MeshRenderer>();
   r.mesh = mesh;
-  r.setMaterial(material(s));
+  r.setMaterial(std::move(m));
   r.isStatic = isStatic;
   out.triangles += mesh->triangleCount();
   out.meshes.push_back(std::move(mesh));
@@ -186,16 +197,25 @@ void physicsGround(engine::Scene& s, const CityLayout& c) {
 void scenery(engine::Scene& s, const CityLayout& c, CityScene& out) {
   SceneObject& city = s.createObject("City");
   auto geometry = buildCityGeometry(c);
-  std::map<int, SceneObject*> tiles;
+  // One mesh per tile with its surfaces' colours in the vertices: one file to
+  // load and one renderer per tile instead of one per surface.
+  std::map<int, engine::Mesh> tiles;
   for (auto& [key, g] : geometry) {
     if (g.empty()) continue;
     auto [tile, surface] = key;
-    SceneObject*& t = tiles[tile];
-    if (!t) t = &s.createObject("Tile_" + std::to_string(tile), &city.transform());
-    SceneObject& o = s.createObject(surfaceName(surface), &t->transform());
-    auto mesh = std::make_shared<engine::Mesh>(std::move(g.mesh()));
-    mesh->name = "city/" + std::to_string(tile) + "_" + surfaceName(surface);
-    addMesh(out, o, std::move(mesh), surface, true);
+    engine::Mesh& m = tiles[tile];
+    const engine::Mesh& part = g.mesh();
+    const auto base = static_cast<uint32_t>(m.positions.size());
+    m.positions.insert(m.positions.end(), part.positions.begin(), part.positions.end());
+    m.normals.insert(m.normals.end(), part.normals.begin(), part.normals.end());
+    m.colors.insert(m.colors.end(), part.positions.size(), engine::Rgba8::fromColor(surfaceColor(surface)));
+    for (uint32_t i : part.indices) m.indices.push_back(base + i);
+  }
+  for (auto& [tile, m] : tiles) {
+    SceneObject& o = s.createObject("Tile_" + std::to_string(tile), &city.transform());
+    auto mesh = std::make_shared<engine::Mesh>(std::move(m));
+    mesh->name = "city/" + std::to_string(tile);
+    addMesh(out, o, std::move(mesh), sceneryMaterial(), true);
   }
 }
 

@@ -1,10 +1,6 @@
 #include "engine/render/mesh.hpp"
 
 #include <cmath>
-#include <fstream>
-#include <limits>
-
-#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -191,58 +187,6 @@ std::shared_ptr<Mesh> Mesh::primitive(const std::string& name) {
   if (name == "capsule") return capsule();
   if (name == "quad") return quad();
   return nullptr;
-}
-
-std::shared_ptr<Mesh> Mesh::loadFile(const std::string& path, std::string* error) {
-  auto fail = [&](const std::string& why) -> std::shared_ptr<Mesh> {
-    if (error) *error = "mesh file '" + path + "': " + why;
-    return nullptr;
-  };
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail("cannot be opened");
-  nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(in);
-  } catch (const std::exception& e) {
-    return fail(e.what());
-  }
-  if (!j.is_object()) return fail("expected an object");
-  auto numbers = [&](const char* key, size_t group, std::vector<float>& out) -> std::string {
-    if (!j.contains(key)) return {};
-    const auto& a = j[key];
-    if (!a.is_array() || a.size() % group != 0)
-      return std::string(key) + " must be a flat array of groups of " + std::to_string(group);
-    for (const auto& x : a) {
-      if (!x.is_number()) return std::string(key) + " holds a non-number";
-      out.push_back(x.get<float>());
-    }
-    return {};
-  };
-  std::vector<float> pos, nor, uv;
-  for (auto [key, group, out] : {std::tuple{"positions", size_t(3), &pos}, {"normals", size_t(3), &nor}, {"uvs", size_t(2), &uv}})
-    if (auto e = numbers(key, group, *out); !e.empty()) return fail(e);
-  if (pos.empty()) return fail("has no positions");
-  auto m = std::make_shared<Mesh>();
-  for (size_t i = 0; i < pos.size(); i += 3) m->positions.emplace_back(pos[i], pos[i + 1], pos[i + 2]);
-  for (size_t i = 0; i < nor.size(); i += 3) {
-    const Vec3 n(nor[i], nor[i + 1], nor[i + 2]);
-    m->normals.push_back(glm::length(n) > 0.f && std::isfinite(glm::length(n)) ? glm::normalize(n) : kUp);
-  }
-  for (size_t i = 0; i < uv.size(); i += 2) m->uvs.emplace_back(uv[i], uv[i + 1]);
-  if (!j.contains("indices") || !j["indices"].is_array()) return fail("has no indices");
-  for (const auto& x : j["indices"]) {
-    if (!x.is_number_unsigned() || x.get<uint64_t>() > std::numeric_limits<uint32_t>::max())
-      return fail("indices must be non-negative integers");
-    m->indices.push_back(x.get<uint32_t>());
-  }
-  if (m->normals.empty()) {
-    for (uint32_t i : m->indices)
-      if (i >= m->positions.size()) return fail("index " + std::to_string(i) + " is out of range");
-    m->computeNormals();
-  }
-  if (auto e = m->validate(); !e.empty()) return fail(e);
-  m->changed();
-  return m;
 }
 
 }  // namespace engine

@@ -55,12 +55,19 @@ class Mesh {
   // By name ("box", "cylinder", "sphere", "capsule", "quad"); null when unknown.
   static std::shared_ptr<Mesh> primitive(const std::string& name);
 
-  // Mesh file (data/meshes/NAME.json), one JSON object of flat number arrays:
-  //   {"positions": [x, y, z, ...], "indices": [a, b, c, ...],
-  //    "normals": [x, y, z, ...] (optional, computed from the faces when absent),
-  //    "uvs": [u, v, ...] (optional)}
-  // Counts must match and indices stay in range. Null with `error` set when bad.
+  // Mesh files below data/meshes/, in one of two forms with the same fields:
+  //   NAME.json, one JSON object of flat number arrays:
+  //     {"positions": [x, y, z, ...], "indices": [a, b, c, ...],
+  //      "normals": [x, y, z, ...] (optional, computed from the faces when absent),
+  //      "uvs": [u, v, ...] (optional), "colors": [r, g, b, a, ...] (optional, 0..255)}
+  //   NAME.mesh, written by the tools: a CBOR map holding each field as a byte
+  //     string of little-endian float32 (positions, normals, uvs), RGBA8 (colors)
+  //     or uint32 (indices); it loads without parsing numbers.
+  // The form is told by the content. Counts must match and indices stay in range.
+  // Null with `error` set when bad.
   static std::shared_ptr<Mesh> loadFile(const std::string& path, std::string* error = nullptr);
+  // Writes the binary form, replacing `path` atomically.
+  bool saveFile(const std::string& path, std::string* error = nullptr) const;
 
   // Opaque slot for the renderer's GPU buffers.
   std::shared_ptr<void> gpuOwner;

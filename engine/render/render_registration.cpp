@@ -1,5 +1,6 @@
 #include "engine/render/render_registration.hpp"
 
+#include <filesystem>
 #include <fstream>
 
 #include "engine/engine.hpp"
@@ -34,7 +35,7 @@ void registerTextureKind(Registry& r) {
                   }});
 }
 
-// {"primitive": "box"} or {"name": "NAME"} for meshes/NAME.json; both shared.
+// {"primitive": "box"} or {"name": "NAME"} for meshes/NAME.mesh or .json; both shared.
 void registerMeshKind(Registry& r) {
   r.addAssetKind({Mesh::kAssetKind,
                   [](const Json& ref, FieldReader&) -> std::shared_ptr<void> {
@@ -48,8 +49,11 @@ void registerMeshKind(Registry& r) {
                     }
                     const std::string name = refName(ref, "mesh");
                     return res.shared("mesh", name, [&]() -> std::shared_ptr<void> {
-                      const std::string path = res.resolve("meshes/" + name + ".json");
+                      // The tools' binary form first, then the written one.
+                      std::string path = res.resolve("meshes/" + name + ".mesh");
                       if (path.empty()) throw FieldError("mesh name '" + name + "' refused");
+                      std::error_code ec;
+                      if (!std::filesystem::exists(path, ec)) path = res.resolve("meshes/" + name + ".json");
                       std::string error;
                       auto m = Mesh::loadFile(path, &error);
                       if (!m) throw FieldError(error);

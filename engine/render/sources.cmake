@@ -13,6 +13,7 @@ list(APPEND ENGINE_SOURCES
   render/line_renderer.cpp
   render/material.cpp
   render/mesh.cpp
+  render/mesh_file.cpp
   render/mesh_renderer.cpp
   render/renderer.cpp
   render/static_batches.cpp

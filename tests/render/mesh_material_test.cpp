@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/engine.hpp"
 #include "engine/registry.hpp"
@@ -75,6 +76,9 @@ TEST(Mesh, FilesLoadOrFailWithAReason) {
       {R"({"positions":[0,0,0, 1,0,0, 0,1,0], "indices":[0,2]})", false},          // not whole triangles
       {R"({"positions":[0,0,0, 1,0,0, 0,1,0], "indices":[0,2,-1]})", false},       // negative index
       {R"({"positions":[0,0,0, 1,0,0, 0,1,0], "indices":[0,2,1], "uvs":[0,0]})", false},
+      {R"({"positions":[0,0,0, 1,0,0, 0,1,0], "indices":[0,2,1], "colors":[255,0,0,255, 0,255,0,255, 0,0,255,255]})", true},
+      {R"({"positions":[0,0,0, 1,0,0, 0,1,0], "indices":[0,2,1], "colors":[255,0,0,255]})", false},  // one per vertex
+      {R"({"positions":[0,0,0, 1,0,0, 0,1,0], "indices":[0,2,1], "colors":[256,0,0,255, 0,0,0,0, 0,0,0,0]})", false},
       {R"({"positions":[0,0,"x"], "indices":[]})", false},
       {R"([1,2,3])", false},
       {R"({"positions":)", false},
@@ -92,6 +96,56 @@ TEST(Mesh, FilesLoadOrFailWithAReason) {
       EXPECT_EQ(m->normals.size(), 3u);
       EXPECT_LT(m->normals[0].z, 0.f);  // computed from the winding (0, 2, 1)
     }
+  }
+  fs::remove_all(dir);
+}
+
+// The binary form keeps every array exactly; damaged files fail with a reason.
+TEST(Mesh, BinaryFilesRoundTripAndRejectDamage) {
+  const fs::path dir = fs::temp_directory_path() / ("stopline_meshbin_" + std::to_string(::getpid()));
+  const std::string path = (dir / "m.mesh").string();
+  auto box = Mesh::box();
+  box->colors.assign(box->positions.size(), engine::Rgba8{10, 20, 30, 255});
+  box->positions[0] = {0.123456789f, -1e-7f, 3e5f};  // no rounding to centimetres
+  box->changed();
+  std::string error;
+  ASSERT_TRUE(box->saveFile(path, &error)) << error;
+  auto back = Mesh::loadFile(path, &error);
+  ASSERT_TRUE(back) << error;
+  EXPECT_EQ(back->positions, box->positions);
+  EXPECT_EQ(back->normals, box->normals);
+  EXPECT_EQ(back->uvs, box->uvs);
+  EXPECT_EQ(back->colors, box->colors);
+  EXPECT_EQ(back->indices, box->indices);
+  EXPECT_EQ(back->bounds().max.z, box->bounds().max.z);
+
+  auto broken = Mesh::box();
+  broken->indices[0] = 999;
+  EXPECT_FALSE(broken->saveFile(path, &error));  // never writes what cannot load
+
+  using Json = nlohmann::json;
+  const Json good = Json::from_cbor(std::ifstream(path, std::ios::binary));
+  auto variant = [&](auto edit) {
+    Json j = good;
+    edit(j);
+    return Json::to_cbor(j);
+  };
+  const auto whole = Json::to_cbor(good);
+  const std::vector<std::pair<const char*, std::vector<uint8_t>>> damaged = {
+      {"cut short", {whole.begin(), whole.begin() + long(whole.size() / 2)}},
+      {"odd byte count", variant([](Json& j) { j["positions"].get_binary().pop_back(); })},
+      {"index out of range", variant([](Json& j) { j["indices"].get_binary()[0] = 200; })},
+      {"no indices", variant([](Json& j) { j.erase("indices"); })},
+      {"numbers, not bytes", variant([](Json& j) { j["normals"] = Json::array({0, 1, 0}); })},
+      {"fewer colours than vertices", variant([](Json& j) { j["colors"].get_binary().resize(4); })},
+  };
+  for (const auto& [what, bytes] : damaged) {
+    SCOPED_TRACE(what);
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()),
+                                                                  std::streamsize(bytes.size()));
+    error.clear();
+    EXPECT_FALSE(Mesh::loadFile(path, &error));
+    EXPECT_NE(error.find(path), std::string::npos) << error;
   }
   fs::remove_all(dir);
 }
