@@ -15,6 +15,16 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string& error)
     error = std::string("cannot start the video system: ") + SDL_GetError();
     return nullptr;
   }
+  // Without a display SDL may settle on a driver that shows nothing; that is only
+  // wanted when asked for by name (tests and screenshots run offscreen on purpose).
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const std::string chosen = driver ? driver : "";
+  if ((chosen == "offscreen" || chosen == "dummy" || chosen == "evdev") && !(asked && chosen == asked)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    error = "the video system could only offer '" + chosen + "'";
+    return nullptr;
+  }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
