@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "engine/engine.hpp"
 #include "engine/scene.hpp"
@@ -36,8 +37,12 @@ std::vector<SceneObject*> buildScene(Scene& scene, const SceneDocument& doc, Tra
 }
 
 std::vector<SceneObject*> loadSceneFile(Scene& scene, const std::string& path) {
-  const SceneDocument doc = readSceneDocument(path);
-  return buildScene(scene, doc, nullptr);
+  auto doc = std::make_unique<SceneDocument>(readSceneDocument(path));
+  std::vector<SceneObject*> roots = buildScene(scene, *doc, nullptr);
+  // A city-sized document takes a tenth of a second to free: a worker frees it
+  // while the first frame runs. It holds nothing but the parsed text.
+  std::thread([d = std::move(doc)]() mutable { d.reset(); }).detach();
+  return roots;
 }
 
 namespace {

@@ -89,8 +89,10 @@ static void BM_GameSceneFrames(benchmark::State& state) {
     }
     timeFrames(30);  // the menu settles
     const Figures garage = figuresOf(timeFrames(300));
-    const char* shots = std::getenv("STOPLINE_BENCH_SHOTS");  // a path prefix for the two pictures
-    if (shots) renderer()->saveScreenshot(std::string(shots) + "garage.png");
+    // STOPLINE_BENCH_SHOTS=PREFIX: pictures of both views at PREFIX<level>-garage.png, -driving.png.
+    const char* shots = std::getenv("STOPLINE_BENCH_SHOTS");
+    const std::string shot = shots ? shots + std::to_string(state.range(0)) : "";
+    if (shots) renderer()->saveScreenshot(shot + "-garage.png");
 
     MainMenuController::instance->OnDepartNowButtonClick();
     if (MainMenuController::gameStatus != GameStatus::game_play) {
@@ -110,7 +112,7 @@ static void BM_GameSceneFrames(benchmark::State& state) {
     state.counters["goal_ms"] = 16.7;
     state.counters["draws"] = s.drawCalls;
     state.counters["triangles"] = static_cast<double>(s.triangles);
-    if (shots) renderer()->saveScreenshot(std::string(shots) + "driving.png");
+    if (shots) renderer()->saveScreenshot(shot + "-driving.png");
     e.scenes().clear();
     e.removeSystems();
   }
