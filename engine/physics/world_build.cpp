@@ -260,15 +260,23 @@ void PhysicsWorld::Impl::buildHinge(HingeEntry& h) {
   if (!ra || !rb || ra == rb || !ra->entry_ || !rb->entry_ || !ra->entry_->body || !rb->entry_->body) return;
   h.a = ra->entry_;
   h.b = rb->entry_;
-  btVector3 axis = bt(hg.axis);
-  if (axis.length2() < 1e-8f) axis = btVector3(0, 1, 0);
-  axis.normalize();
-  btVector3 x, y;
-  btPlaneSpace1(axis, x, y);
-  btTransform frameA;
-  frameA.setOrigin(bt(hg.anchor - h.a->comLocal));
-  frameA.getBasis().setValue(x.x(), y.x(), axis.x(), x.y(), y.y(), axis.y(), x.z(), y.z(), axis.z());
-  const btTransform frameB = comPose(*h.b).inverse() * comPose(*h.a) * frameA;
+  const btTransform comA(btQuaternion::getIdentity(), bt(h.a->comLocal));
+  const btTransform comB(btQuaternion::getIdentity(), bt(h.b->comLocal));
+  if (!h.framesKnown) {
+    btVector3 axis = bt(hg.axis);
+    if (axis.length2() < 1e-8f) axis = btVector3(0, 1, 0);
+    axis.normalize();
+    btVector3 x, y;
+    btPlaneSpace1(axis, x, y);
+    h.objectFrameA.setOrigin(bt(hg.anchor));
+    h.objectFrameA.getBasis().setValue(x.x(), y.x(), axis.x(), x.y(), y.y(), axis.y(), x.z(), y.z(), axis.z());
+    const btTransform originA = comPose(*h.a) * comA.inverse();
+    const btTransform originB = comPose(*h.b) * comB.inverse();
+    h.objectFrameB = originB.inverse() * originA * h.objectFrameA;
+    h.framesKnown = true;
+  }
+  const btTransform frameA = comA.inverse() * h.objectFrameA;
+  const btTransform frameB = comB.inverse() * h.objectFrameB;
   h.constraint = std::make_unique<btHingeConstraint>(*h.a->body, *h.b->body, frameA, frameB);
   if (hg.useLimits)
     h.constraint->setLimit(glm::radians(hg.minAngle), glm::radians(hg.maxAngle));

@@ -96,6 +96,11 @@ struct HingeEntry {
   Hinge* hinge = nullptr;
   size_t index = 0;
   std::unique_ptr<btHingeConstraint> constraint;
+  // The joint's frames in each object's own space, as first built: a body rebuilt
+  // later (its mass or centre of mass set again) joins the same way, wherever the
+  // two bodies happen to be at that moment.
+  bool framesKnown = false;
+  btTransform objectFrameA, objectFrameB;
   BodyEntry* a = nullptr;
   BodyEntry* b = nullptr;
 };
