@@ -18,9 +18,20 @@ Platform::Platform(Renderer* renderer)
   setQualityLevel(kQualityAutomatic);
 }
 
+namespace {
+// Rasterising on the processor: multisampling there costs about as much as the rest of a frame.
+bool softwareRasteriser(const std::string& device) {
+  std::string d = device;
+  std::transform(d.begin(), d.end(), d.begin(), [](unsigned char c) { return std::tolower(c); });
+  return d.find("llvmpipe") != std::string::npos || d.find("softpipe") != std::string::npos ||
+         d.find("swrast") != std::string::npos || d.find("software") != std::string::npos;
+}
+}  // namespace
+
 void Platform::setQualityLevel(int level) {
   level_ = std::clamp(level, 0, kQualityAutomatic);
   antiAliasing_ = quality().render.msaaSamples;
+  if (level_ == kQualityAutomatic && softwareRasteriser(info_.graphicsDevice)) antiAliasing_ = 0;
   pushQuality();
 }
 
