@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "bus/bus_registration.hpp"
+#include "app/setup.hpp"
 #include "bus/door_controller.hpp"
 #include "content/bus_models.hpp"
 #include "content/game_scene.hpp"
@@ -11,15 +11,8 @@
 #include "engine/engine.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/scene_file.hpp"
-#include "maps/maps_registration.hpp"
-#include "missions/mission_registration.hpp"
 #include "play/passenger_controller.hpp"
 #include "play/passenger_waypoint.hpp"
-#include "play/play_registration.hpp"
-#include "road/road_registration.hpp"
-#include "ui/scene_helper_registration.hpp"
-#include "ui/ui_registration.hpp"
-#include "vehicle/vehicle_registration.hpp"
 
 using namespace content;
 using engine::SceneObject;
@@ -30,16 +23,7 @@ namespace {
 void registerAll() {
   auto& e = engine::Engine::get();
   e.reset();
-  auto& r = e.registry();
-  engine::registerEngineComponents(r);
-  vehicle::registerVehicleComponents(r);
-  registerRoadComponents(r);
-  registerMissionComponents(r);
-  registerMapsComponents(r);
-  registerPlayComponents(r);
-  registerBusComponents(r);
-  registerSceneHelperComponents(r);
-  registerUiComponents(r);
+  registerAllComponents(e.registry());
 }
 
 std::string allErrors(const std::vector<ContentError>& errors) {
