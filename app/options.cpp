@@ -25,7 +25,6 @@ std::string usageText() {
          "  --size WxH             window size (default 1280x720)\n"
          "  --screenshot FILE      write a PNG of the last frame at --quit-after\n"
          "  --timings              print start-up and frame-time figures at exit\n"
-         "  --debug-roads          draw the road graph and bus lines\n"
          "  --autopilot            let the scripted driver play\n"
          "  --bus NAME             the bus the autopilot picks\n"
          "  --mission N            the mission the autopilot plays (1-based)\n"
@@ -50,7 +49,6 @@ bool parseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
     if (a == "--headless") o.headless = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--timings") o.timings = true;
-    else if (a == "--debug-roads") o.debugRoads = true;
     else if (a == "--autopilot") o.autopilot = true;
     else if (a == "--all-missions") { o.allMissions = true; o.autopilot = true; }
     else if (a == "--autopilot-sea") { o.driveIntoSea = true; o.autopilot = true; }

@@ -15,7 +15,6 @@ struct AppOptions {
   int height = 720;
   std::string screenshot;
   bool timings = false;
-  bool debugRoads = false;
   // Autopilot.
   bool autopilot = false;
   bool allMissions = false;
