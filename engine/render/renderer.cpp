@@ -37,18 +37,17 @@ void Renderer::collect(Scene& scene) {
   renderers_.clear();
   statics_.clear();
   lines_.clear();
-  // One pass over the scene's components; nothing found here outlives the frame.
-  for (Component* c : scene.components()) {
-    if (auto* r = dynamic_cast<MeshRenderer*>(c)) {
-      r->setVisible(false);
-      if (!r->isActiveAndEnabled() || !r->mesh || r->materials.empty()) continue;
-      (StaticBatches::batchable(*r) ? statics_ : renderers_).push_back(r);
-    } else if (auto* cam = dynamic_cast<Camera*>(c)) {
-      if (cam->isActiveAndEnabled()) cameras_.push_back(cam);
-    } else if (auto* l = dynamic_cast<LineRenderer*>(c)) {
-      if (l->isActiveAndEnabled() && l->positionCount() >= 2) lines_.push_back(l);
-    }
+  // The scene keeps a list per type, so this costs the renderers, not the whole scene.
+  // Nothing found here outlives the frame.
+  for (MeshRenderer* r : scene.findComponents<MeshRenderer>(true)) {
+    r->setVisible(false);
+    if (!r->isActiveAndEnabled() || !r->mesh || r->materials.empty()) continue;
+    (StaticBatches::batchable(*r) ? statics_ : renderers_).push_back(r);
   }
+  for (Camera* cam : scene.findComponents<Camera>())
+    if (cam->isActiveAndEnabled()) cameras_.push_back(cam);
+  for (LineRenderer* l : scene.findComponents<LineRenderer>())
+    if (l->isActiveAndEnabled() && l->positionCount() >= 2) lines_.push_back(l);
   std::stable_sort(cameras_.begin(), cameras_.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
 }
 
