@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "app/setup.hpp"
 #include "bus/door_controller.hpp"
 #include "content/bus_models.hpp"
 #include "content/game_scene.hpp"
@@ -13,31 +12,11 @@
 #include "engine/scene_file.hpp"
 #include "play/passenger_controller.hpp"
 #include "play/passenger_waypoint.hpp"
+#include "tests/content/game_scene_fixture.hpp"
 
 using namespace content;
 using engine::SceneObject;
 using engine::Vec3;
-
-namespace {
-
-void registerAll() {
-  auto& e = engine::Engine::get();
-  e.reset();
-  registerAllComponents(e.registry());
-}
-
-std::string allErrors(const std::vector<ContentError>& errors) {
-  std::string s;
-  for (const auto& e : errors) s += e.text() + "\n";
-  return s;
-}
-
-struct GameSceneFixture : ::testing::Test {
-  void SetUp() override { registerAll(); }
-  void TearDown() override { engine::Engine::get().reset(); }
-};
-
-}  // namespace
 
 // The scene citygen wrote, read back with every component: nothing the game
 // looks up by name, tag or field is missing after the round trip.
