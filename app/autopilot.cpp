@@ -384,7 +384,8 @@ void Autopilot::driving(engine::Scene& s) {
     const engine::Vec3 rel = stop->waypoint->transform().position() - bt.position();
     const float along = glm::dot(rel, bt.forward()) - stopShift_;
     const float across = glm::length(rel - bt.forward() * glm::dot(rel, bt.forward()));
-    atStop = std::fabs(along) < 1.5f && across < 4.f;
+    // Passengers walk up to 20 m to the doors: a bus a little off the mark still serves.
+    atStop = std::fabs(along) < 3.f && across < 4.f;
   }
   engine::Toggle* handBrake = hudToggle(s, handBrakeToggle_, "ToggleHandBrake");
   engine::Toggle* doorsToggle = hudToggle(s, doorsToggle_, "ToggleDoors");

@@ -36,8 +36,9 @@ void RouteFollower::setRoute(std::vector<Vec3> points, const Vec3& from) {
     const float d = flatDistance(points_[i], from);
     if (d < bestD) bestD = d, best = i;
   }
-  seg_ = best;
-  along_ = arc_[best];
+  // From the segment that ends there: the bus may stand short of that point.
+  seg_ = best > 0 ? best - 1 : 0;
+  along_ = arc_[seg_];
   advance(from);
 }
 
@@ -69,10 +70,14 @@ float RouteFollower::arcLength(size_t index) const {
 
 float RouteFollower::remaining() const { return arc_.empty() ? 0.f : arc_.back() - along_; }
 
-Vec3 RouteFollower::pointAhead(float distance) const {
+Vec3 RouteFollower::pointAhead(float distance) const { return pointAtArc(along_ + distance, seg_); }
+
+Vec3 RouteFollower::pointAtArc(float s, size_t from) const {
   if (points_.empty()) return Vec3(0.f);
-  const float s = along_ + distance;
-  for (size_t i = seg_; i + 1 < points_.size(); ++i) {
+  if (s <= 0.f) return points_.front();
+  size_t i = std::min(from, points_.size() - 1);
+  while (i > 0 && arc_[i] > s) --i;
+  for (; i + 1 < points_.size(); ++i) {
     if (arc_[i + 1] >= s) {
       const float len = arc_[i + 1] - arc_[i];
       const float t = len > 1e-4f ? std::clamp((s - arc_[i]) / len, 0.f, 1.f) : 1.f;
@@ -84,15 +89,23 @@ Vec3 RouteFollower::pointAhead(float distance) const {
 
 float RouteFollower::bendSpeed(const DrivingStyle& style) const {
   float allowed = style.cruiseSpeed;
-  const float span = 6.f;  // heading changes within ±span are one bend
-  for (size_t j = seg_ + 1; j + 1 < points_.size() && arc_[j] <= along_ + style.bendHorizon; ++j) {
-    float turn = 0.f;
-    for (size_t k = j; k > 0 && arc_[j] - arc_[k] <= span; --k) turn += turnAt(points_, k);
-    for (size_t k = j + 1; k + 1 < points_.size() && arc_[k] - arc_[j] <= span; ++k) turn += turnAt(points_, k);
-    if (turn < 0.05f) continue;
-    const float curvature = turn / (2.f * span);
-    const float vBend = std::sqrt(style.lateralAccel / curvature);
-    const float d = std::max(0.f, arc_[j] - along_);
+  // The radius of each bend ahead: the circle through the route points `span`
+  // metres either side. A junction corner drawn as one or two sharp vertices
+  // reads as the tight arc the bus really has to drive.
+  const float span = 6.f;
+  // From the bend the bus is in (its vertex may lie just behind) to the horizon.
+  size_t first = seg_ + 1;
+  while (first > 1 && arc_[first - 1] >= along_ - span) --first;
+  for (size_t j = first; j + 1 < points_.size() && arc_[j] <= along_ + style.bendHorizon; ++j) {
+    if (turnAt(points_, j) < 0.02f) continue;
+    const Vec3 a = pointAtArc(arc_[j] - span, j), b = points_[j], c = pointAtArc(arc_[j] + span, j);
+    const engine::Vec2 ab{b.x - a.x, b.z - a.z}, bc{c.x - b.x, c.z - b.z}, ac{c.x - a.x, c.z - a.z};
+    const float area2 = std::fabs(ab.x * bc.y - ab.y * bc.x);
+    if (area2 < 1e-3f) continue;
+    const float radius = glm::length(ab) * glm::length(bc) * glm::length(ac) / (2.f * area2);
+    const float vBend = std::max(style.minBendSpeed, std::sqrt(style.lateralAccel * radius));
+    // Braking starts a little early: the pedals answer with a lag.
+    const float d = std::max(0.f, arc_[j] - along_ - style.brakingMargin);
     allowed = std::min(allowed, std::sqrt(vBend * vBend + 2.f * style.brakingDecel * d));
   }
   return allowed;
@@ -132,6 +145,6 @@ float paceAxis(float speed, float target) {
     return speed > 0.15f ? -std::clamp(0.35f + 0.25f * speed, 0.f, 1.f) : 0.f;
   }
   if (err >= 0.f) return std::clamp(0.2f + 0.4f * err, 0.f, 1.f);
-  if (err > -0.6f || speed <= 0.3f) return 0.f;  // coast off small excesses
-  return -std::clamp(0.25f * -err, 0.f, 1.f);
+  if (err > -0.3f || speed <= 0.3f) return 0.f;  // coast off small excesses
+  return -std::clamp(0.15f + 0.3f * -err, 0.f, 1.f);
 }

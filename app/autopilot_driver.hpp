@@ -24,7 +24,9 @@ struct DriveAxes {
 
 struct DrivingStyle {
   float cruiseSpeed = 13.f;     // m/s on straight road
-  float lateralAccel = 2.2f;    // m/s² allowed in bends
+  float lateralAccel = 1.5f;    // m/s² allowed in bends
+  float minBendSpeed = 2.5f;    // m/s, however tight the bend
+  float brakingMargin = 5.f;    // m: slowing for a bend starts this much early
   float brakingDecel = 1.6f;    // m/s² planned when slowing for a bend or a stop
   float creepSpeed = 1.2f;      // m/s for the last metres before a stop
   float lookaheadBase = 5.f;    // m
@@ -58,6 +60,8 @@ class RouteFollower {
   DriveAxes drive(const BusPose& bus, std::optional<float> stopAt, const DrivingStyle& style) const;
   // The speed allowed at the projection for the bends ahead.
   float bendSpeed(const DrivingStyle& style) const;
+  // The route point at arc length `s`, searching from segment `from`.
+  engine::Vec3 pointAtArc(float s, size_t from = 0) const;
 
  private:
   std::vector<engine::Vec3> points_;

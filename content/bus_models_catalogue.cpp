@@ -11,6 +11,10 @@ using vehicle::VehicleTuning;
 using vehicle::WheelSpec;
 using V = VehiclePrefabNames;
 
+// The driver input halves the steering axis, so a bus reaches the wheel angle
+// that city corners need only when its full lock is set at twice that angle.
+constexpr float lockForFullAxis(float wheelDegrees) { return 2.f * wheelDegrees; }
+
 // A heavy coach: more mass and torque, a tag axle behind the driven one when `tagAxle`.
 VehicleTuning coachTuning(float frontZ, float rearZ, bool tagAxle, float mass) {
   VehicleTuning t;
@@ -20,7 +24,7 @@ VehicleTuning coachTuning(float frontZ, float rearZ, bool tagAxle, float mass) {
     for (float x : {-1.05f, 1.05f}) t.wheels.push_back(WheelSpec{{x, 0.8f, rearZ - 1.35f}, false, false, false});
   t.torqueCurve = {{600, 900}, {1000, 1500}, {1400, 1650}, {1800, 1450}, {2200, 1150}, {2500, 800}};
   t.topSpeed = 95.f;
-  t.maxSteerAngle = 32.f;
+  t.maxSteerAngle = lockForFullAxis(34.f);
   return t;
 }
 
@@ -29,6 +33,7 @@ VehicleTuning cityTuning(float frontZ, float rearZ, float mass) {
   t.mass = mass;
   t.wheels = VehicleTuning::twoAxles(frontZ, rearZ, 2.1f, 0.8f);
   t.topSpeed = 70.f;
+  t.maxSteerAngle = lockForFullAxis(36.f);
   return t;
 }
 
@@ -50,7 +55,7 @@ VehicleTuning miniTuning() {
   t.handBrakeTorque = 6500.f;
   t.dragArea = 3.4f;
   t.topSpeed = 90.f;
-  t.maxSteerAngle = 36.f;
+  t.maxSteerAngle = lockForFullAxis(38.f);
   return t;
 }
 
@@ -60,7 +65,7 @@ VehicleTuning tractorTuning() {
   t.mass = 10000.f;
   t.centerOfMass = {0.f, 1.1f, 2.2f};
   t.wheels = VehicleTuning::twoAxles(5.1f, -0.2f, 2.1f, 0.8f);
-  t.maxSteerAngle = 35.f;
+  t.maxSteerAngle = lockForFullAxis(36.f);
   t.topSpeed = 65.f;
   return t;
 }

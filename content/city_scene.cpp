@@ -77,7 +77,7 @@ void roadGraph(engine::Scene& s, const CityLayout& c, CityScene& out) {
     SceneObject& o = s.createObject(Waypoint::nameForId(int(i)), &ts.transform());
     o.transform().setPositionAndRotation(w.pos, engine::lookRotation({w.heading.x, 0.f, w.heading.y}));
     out.waypoints.push_back(&o.addComponent<Waypoint>());
-    trigger(o, {4.f, 3.f, 4.f}, {0.f, 1.5f, 0.f});
+    trigger(o, {2.5f, 3.f, 4.f}, {0.f, 1.5f, 0.f});
   }
   for (size_t i = 0; i < c.waypoints.size(); ++i) {
     const auto& w = c.waypoints[i];
