@@ -9,7 +9,11 @@ namespace content {
 namespace {
 
 constexpr float kSpacing = 19.f;       // upper bound on waypoint spacing along a lane
-constexpr float kMergeDist = 3.f;      // crossings closer than this are one junction
+constexpr float kMergeDist = 3.f;
+// Points inside a junction stay few: each has a volume, and a bus crossing the
+// junction must not touch three other movements' points in a row, which reads
+// as driving the wrong way.
+constexpr float kConnectorSpacing = 32.f;      // crossings closer than this are one junction
 constexpr float kStubLength = 60.f;    // dangling road ends shorter than this are dropped
 
 float cross2(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
@@ -239,7 +243,7 @@ int connect(CityLayout& c, int from, int to) {
   auto at = [&](float t) { return (1 - t) * (1 - t) * p0 + 2 * (1 - t) * t * ctrl + t * t * p2; };
   float len = 0.f;
   for (int i = 0; i < 16; ++i) len += glm::length(at(float(i + 1) / 16.f) - at(float(i) / 16.f));
-  int mids = std::max(0, int(std::ceil(len / kSpacing)) - 1);
+  int mids = std::max(0, int(std::ceil(len / kConnectorSpacing)) - 1);
   int first = to, prev = -1;
   for (int k = 1; k <= mids; ++k) {
     float t = float(k) / float(mids + 1);
