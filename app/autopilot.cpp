@@ -501,30 +501,28 @@ void Autopilot::nextMission() {
   const MissionResult& last = results_.back();
   attempts_ = 0;
   stopsTotal_ = 0;
-  if (--missionsLeft_ <= 0 || last.status == "timeout") {
-    stopRun(0);
-    return;
-  }
+  --missionsLeft_;
   ++missionWanted_;
-  if (last.status != "complete") {
-    if (!plan_.wholeCatalogue) {
-      stopRun(0);
-      return;
-    }
-    // Nothing unlocks after a failure: the rest of the catalogue stays locked.
-    for (; missionsLeft_ > 0; --missionsLeft_, ++missionWanted_) {
-      MissionResult r;
-      r.bus = busName_;
-      r.mission = missionWanted_;
-      r.status = "locked";
-      results_.push_back(r);
-      std::fprintf(out_, "%s\n", r.line().c_str());
-    }
-    std::fflush(out_);
-    stopRun(0);
+  if (missionsLeft_ > 0 && last.status == "complete") {
+    phase_ = Phase::garage;
     return;
   }
-  phase_ = Phase::garage;
+  // Nothing unlocks after a failure or a time-out: the rest of the catalogue stays locked.
+  reportRestLocked();
+  stopRun(0);
+}
+
+void Autopilot::reportRestLocked() {
+  if (!plan_.wholeCatalogue) return;
+  for (; missionsLeft_ > 0; --missionsLeft_, ++missionWanted_) {
+    MissionResult r;
+    r.bus = busName_;
+    r.mission = missionWanted_;
+    r.status = "locked";
+    results_.push_back(r);
+    std::fprintf(out_, "%s\n", r.line().c_str());
+  }
+  std::fflush(out_);
 }
 
 void Autopilot::timeOut() {
@@ -542,7 +540,10 @@ void Autopilot::timeOut() {
     results_.push_back(r);
     std::fprintf(out_, "%s\n", r.line().c_str());
     std::fflush(out_);
+    --missionsLeft_;
+    ++missionWanted_;
   }
+  if (busChosen_) reportRestLocked();
   setAxes(0.f, 0.f);
   phase_ = Phase::done;
 }

@@ -70,6 +70,8 @@ class Autopilot {
 
   bool checkPanels();  // completion or failure shown: true when the run ended
   bool checkTimeLimit();
+  // With a whole catalogue: one "locked" line for each mission not reached.
+  void reportRestLocked();
   void refreshRoute();
   std::optional<Stop> targetStop() const;
   BusPose busPose() const;

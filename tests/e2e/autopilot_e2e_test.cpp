@@ -73,6 +73,22 @@ TEST(SeaDrive, FailsTheMissionAndStoresNoUnlock) {
   EXPECT_EQ(storedInt(values, "MISSION_URBAN_NEW_YORK_BUS_actual_mission_number", 0), 0) << values.dump();
 }
 
+// Cut off during mission 1: it is the time-out, and every later mission, never
+// reached, is reported locked.
+TEST(WholeCatalogue, MissionsAfterATimeOutAreReportedLocked) {
+  e2e::TempDir dir("cutoff");
+  const GameRun run =
+      e2e::runGame(headless(dir, {"--all-missions", "--bus", "URBAN_NEW_YORK_BUS", "--quit-after", "20"}), kWallLimit);
+  EXPECT_EQ(run.exitCode, 3) << run.out << run.err;
+  EXPECT_NE(run.out.find("RESULT bus=URBAN_NEW_YORK_BUS mission=1 status=timeout"), std::string::npos) << run.out;
+  const std::regex locked("RESULT bus=URBAN_NEW_YORK_BUS mission=([0-9]+) status=locked");
+  std::vector<int> missions;
+  for (auto it = std::sregex_iterator(run.out.begin(), run.out.end(), locked); it != std::sregex_iterator(); ++it)
+    missions.push_back(std::stoi((*it)[1]));
+  ASSERT_FALSE(missions.empty()) << run.out;
+  for (size_t i = 0; i < missions.size(); ++i) EXPECT_EQ(missions[i], int(i) + 2) << run.out;
+}
+
 TEST(AutopilotErrors, UnknownBusNamesTheBusesAndPlaysNothing) {
   e2e::TempDir dir("badbus");
   const GameRun run =
