@@ -245,16 +245,13 @@ void PhysicsWorld::Impl::pushPoses(float dt) {
     world.updateSingleAabb(b->body.get());
     b->lastPose = now;
   }
-  if (!stillMoved) return;
-  stillMoved = false;
-  for (auto& e : colliders) {
-    if (e->role != ColliderRole::still && e->role != ColliderRole::moved) continue;
-    Collider* c = e->collider;
-    Transform& t = c->object().transform();
-    t.setMoveFlag(&stillMoved);  // armed again by the pose read just below
-    const Mat4& now = poseMatrix(t);
-    if (now == e->lastPose) continue;
-    if (e->role == ColliderRole::still) {
+  if (stillMoved) {
+    stillMoved = false;
+    for (auto& e : colliders) {
+      if (e->role != ColliderRole::still) continue;
+      Transform& t = e->collider->object().transform();
+      t.setMoveFlag(&stillMoved);  // armed again by the pose read just below
+      if (poseMatrix(t) == e->lastPose) continue;
       // First move: from now on it follows its transform as a kinematic object,
       // re-entered so that its pairs with other still colliders appear.
       (e->inVolumes ? volumes : world).removeCollisionObject(e->object.get());
@@ -264,9 +261,24 @@ void PhysicsWorld::Impl::pushPoses(float dt) {
                                    btCollisionObject::CF_KINEMATIC_OBJECT);
       e->object->setActivationState(DISABLE_DEACTIVATION);
       e->role = ColliderRole::moved;
-      ++movedColliders;
+      e->sharesObject = false;
+      for (const auto& other : e->collider->object().components())
+        if (other.get() != e->collider && dynamic_cast<const Collider*>(other.get())) e->sharesObject = true;
+      moved.push_back(e.get());
       world.addCollisionObject(e->object.get(), kGroupMoving, kGroupStill | kGroupMoving);
+      movedMoved = true;
     }
+  }
+  if (!movedMoved) return;
+  movedMoved = false;
+  for (ColliderEntry* e : moved) {
+    Collider* c = e->collider;
+    Transform& t = c->object().transform();
+    t.setMoveFlag(&movedMoved);
+    const Mat4& now = poseMatrix(t);
+    if (now == e->lastPose) continue;
+    // A still collider on the same object lost its flag to this one: look at it too.
+    if (e->sharesObject) stillMoved = true;
     btTransform pose = objectPose(t) *
                        btTransform(btQuaternion::getIdentity(), bt(c->center * t.lossyScale()));
     e->object->setWorldTransform(pose);

@@ -111,10 +111,8 @@ void PhysicsWorld::Impl::collectVolumePairs(std::vector<PairKey>& now) {
       test(b->body.get(), b->parts[i], b->compound->getChildShape(i), T * b->compound->getChildTransform(i));
     for (ColliderEntry* a : b->attached) test(a->object.get(), a, a->shape.get(), a->object->getWorldTransform());
   }
-  if (movedColliders > 0)
-    for (auto& e : colliders)
-      if (e->role == ColliderRole::moved && e->object)
-        test(e->object.get(), e.get(), e->shape.get(), e->object->getWorldTransform());
+  for (ColliderEntry* e : moved)
+    if (e->object) test(e->object.get(), e, e->shape.get(), e->object->getWorldTransform());
 }
 
 }  // namespace engine

@@ -49,6 +49,12 @@ void PhysicsWorld::Impl::sync() {
     if (e->role == ColliderRole::unbuilt) buildCollider(*e);
   for (auto& h : hinges)
     if (!h->constraint) buildHinge(*h);
+  // The volume world is never stepped, so its tree is never rebalanced as it
+  // grows; a scene's worth of volumes inserted in a row makes a deep tree.
+  if (volumesSinceBalance > 64) {
+    volumeBroadphase.optimize();
+    volumesSinceBalance = 0;
+  }
 }
 
 void PhysicsWorld::Impl::buildBody(BodyEntry& b) {
@@ -194,10 +200,12 @@ void PhysicsWorld::Impl::buildCollider(ColliderEntry& e) {
     e.role = ColliderRole::still;
     o.setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
     e.inVolumes = c.isTrigger;
-    if (e.inVolumes)
+    if (e.inVolumes) {
       volumes.addCollisionObject(&o, kGroupStill, kGroupMoving);
-    else
+      ++volumesSinceBalance;
+    } else {
       world.addCollisionObject(&o, kGroupStill, kGroupMoving);
+    }
     o.setActivationState(ISLAND_SLEEPING);
     c.object().transform().setMoveFlag(&stillMoved);
     e.lastPose = ct.worldMatrix();
@@ -221,12 +229,12 @@ void PhysicsWorld::Impl::unbuildCollider(ColliderEntry& e) {
       [[fallthrough]];
     case ColliderRole::still:
     case ColliderRole::moved: {
-      if (e.role == ColliderRole::moved) --movedColliders;
+      if (e.role == ColliderRole::moved) moved.erase(std::remove(moved.begin(), moved.end(), &e), moved.end());
       Transform& t = e.collider->object().transform();
-      // Another still collider on this object may share the flag: the next
-      // step's look at every still pose sets it again.
-      if (t.moveFlag() == &stillMoved) t.setMoveFlag(nullptr);
-      stillMoved = true;
+      // Another collider on this object may share the flag: the next step's
+      // look at every still and moved pose sets it again.
+      if (t.moveFlag() == &stillMoved || t.moveFlag() == &movedMoved) t.setMoveFlag(nullptr);
+      stillMoved = movedMoved = true;
       if (e.object) (e.inVolumes ? volumes : world).removeCollisionObject(e.object.get());
       ++groundStamp;
       break;

@@ -48,6 +48,7 @@ struct ColliderEntry {
   btTransform offset;                         // attached: pose in the body's frame
   Mat4 lastPose{0.f};                         // still, moved: object pose last seen
   bool inVolumes = false;                     // a still trigger, kept out of the stepped world
+  bool sharesObject = false;                  // moved: its object carries other colliders
 };
 
 // The still ground a wheel's last real ray hit, for stepping against its plane
@@ -138,6 +139,7 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher volumeDispatcher{&config};
   btDbvtBroadphase volumeBroadphase;
   btCollisionWorld volumes{&volumeDispatcher, &volumeBroadphase, &config};
+  int volumesSinceBalance = 0;
 
   // Set by the transforms of still colliders when they move; until then their
   // poses are not looked at.
@@ -145,7 +147,10 @@ struct PhysicsWorld::Impl {
   uint64_t groundStamp = 1;  // bumped when still ground may have changed
   WheelDetail detail;
   int reducedBodies = 0;
-  int movedColliders = 0;  // still colliders that have since moved
+  // Still colliders that have since moved (walking figures): looked at every
+  // step that one of them moved, without a pass over every still collider.
+  std::vector<physics_detail::ColliderEntry*> moved;
+  bool movedMoved = false;
 
   // In the order they were added (swap-removed), so runs are repeatable.
   std::vector<std::unique_ptr<physics_detail::ColliderEntry>> colliders;

@@ -55,7 +55,7 @@ void Renderer::render(Scene& scene) {
   stats_ = {};
   collect(scene);
   auto& batches = scene.service<StaticBatches>();
-  batches.update(statics_);
+  batches.update(statics_, hasGpu());
   stats_.staticBatches = static_cast<int>(batches.batches().size());
   stats_.batchRebuilds = batches.rebuildsLastUpdate();
   stats_.cameras = static_cast<int>(cameras_.size());

@@ -29,7 +29,14 @@ bool StaticBatches::batchable(const MeshRenderer& r) {
   return r.isStatic && r.mesh && m && !m->transparent && r.materials.size() == 1 && !r.mesh->indices.empty();
 }
 
-void StaticBatches::update(const std::vector<MeshRenderer*>& statics) {
+void StaticBatches::update(const std::vector<MeshRenderer*>& statics, bool merge) {
+  if (!merge) {
+    rebuilds_ = 0;
+    if (statics == lastStatics_ && !list_.empty()) return;  // static renderers stay where they are
+    lastStatics_ = statics;
+  } else {
+    lastStatics_.clear();
+  }
   for (auto& [k, b] : batches_) b.members.clear();
   for (MeshRenderer* r : statics) {
     // The cell of where the geometry is, not of the object's origin: meshes made
@@ -50,6 +57,14 @@ void StaticBatches::update(const std::vector<MeshRenderer*>& statics) {
     Batch& b = it->second;
     if (b.members.empty()) {
       it = batches_.erase(it);
+      continue;
+    }
+    if (!merge) {
+      b.mesh.reset();
+      b.bounds = b.members.front()->worldBounds();
+      for (MeshRenderer* r : b.members) b.bounds.include(r->worldBounds());
+      list_.push_back(&b);
+      ++it;
       continue;
     }
     // Anything that changes the merged vertices changes the signature.

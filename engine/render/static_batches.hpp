@@ -34,7 +34,9 @@ class StaticBatches : public SceneService {
   // Whether a renderer can join a batch (opaque, static, with mesh and material).
   static bool batchable(const MeshRenderer& r);
   // This frame's live static renderers; rebuilds the batches whose members changed.
-  void update(const std::vector<MeshRenderer*>& statics);
+  // Without `merge` (nothing is drawn) only membership and bounds are kept, for
+  // visibility, and only when the set of static renderers changes.
+  void update(const std::vector<MeshRenderer*>& statics, bool merge = true);
   const std::vector<Batch*>& batches() const { return list_; }
   int rebuildsLastUpdate() const { return rebuilds_; }
 
@@ -43,6 +45,7 @@ class StaticBatches : public SceneService {
   void rebuild(Batch& b);
   std::map<Key, Batch> batches_;
   std::vector<Batch*> list_;
+  std::vector<MeshRenderer*> lastStatics_;  // without merging: the set the batches were made from
   int rebuilds_ = 0;
 };
 

@@ -131,4 +131,12 @@ TEST_F(TriggerTest, TriggersOnMovingBodiesSeeStandingAndWalkingColliders) {
     steps(1);
   }
   EXPECT_EQ(gateHeard.log, (Log{"enter:Walker", "leave:Walker"}));
+
+  // It stands still a while, then walks back: once a mover, always watched.
+  steps(30);
+  for (int i = 60; i >= 0; --i) {
+    walker.transform().setPosition({17.f + 0.1f * i, 1, 0});
+    steps(1);
+  }
+  EXPECT_EQ(gateHeard.log, (Log{"enter:Walker", "leave:Walker", "enter:Walker", "leave:Walker"}));
 }

@@ -141,4 +141,21 @@ TEST_F(Visibility, StaticBatchCellsFollowTheGeometryNotTheOrigin) {
   EXPECT_EQ(renderer.stats().staticBatches, 2);
   EXPECT_TRUE(near.isVisible());
   EXPECT_FALSE(far.isVisible());
+
+  // Headless frames keep the batches while the set of statics stays; a change
+  // of that set is seen on the next frame.
+  render();
+  EXPECT_EQ(renderer.stats().staticBatches, 2);
+  EXPECT_TRUE(near.isVisible());
+  near.object().setActive(false);
+  render();
+  EXPECT_EQ(renderer.stats().staticBatches, 1);
+  EXPECT_FALSE(near.isVisible());
+  near.object().setActive(true);
+  auto& beside = add("beside", {0, 0, 0}, true);
+  beside.mesh = meshAt({3, 0, 20});
+  render();
+  EXPECT_EQ(renderer.stats().staticBatches, 2);
+  EXPECT_TRUE(near.isVisible());
+  EXPECT_TRUE(beside.isVisible());
 }
