@@ -54,6 +54,8 @@ void DrawMiniMapTexture::onStart() {
   listDone.clear();
   listDone.reserve(10);
   roadBlock.assign(4, kMagenta);
+  paintedKnown_ = false;
+  painted_.clear();
   if (auto* line = lineRenderer.get()) {
     lineLook_ = {true, line->width, line->color, line->object().name(), line->object().tag(),
                  line->object().layer()};
@@ -73,7 +75,28 @@ Vec2 DrawMiniMapTexture::ConvertToMinimap(const Vec3& point) const {
           (point.z / terrainSize.y + 0.47225f) * static_cast<float>(kMapSize)};
 }
 
-void DrawMiniMapTexture::stampRoadBlock(int x, int y) { texture->setPixels(x, y, 2, 2, roadBlock); }
+void DrawMiniMapTexture::stampRoadBlock(int x, int y) {
+  painted(x, y, 2, 2);
+  texture->setPixels(x, y, 2, 2, roadBlock);
+}
+
+void DrawMiniMapTexture::restoreCleanMap() {
+  std::vector<Rgba8>& px = texture->mutableData();
+  // Anything else may have drawn on the texture since: then the whole picture.
+  if (!paintedKnown_ || paintedOn_ != texture.get() || texture->version() != paintedVersion_) {
+    std::memcpy(px.data(), minimapPixels.data(), minimapPixels.size() * sizeof(Rgba8));
+  } else {
+    for (const Painted& r : painted_) {
+      const int x0 = std::max(r.x, 0), x1 = std::min(r.x + r.w, kMapSize);
+      const int y0 = std::max(r.y, 0), y1 = std::min(r.y + r.h, kMapSize);
+      for (int y = y0; y < y1; ++y)
+        if (x1 > x0)
+          std::memcpy(&px[static_cast<size_t>(y) * kMapSize + x0], &minimapPixels[static_cast<size_t>(y) * kMapSize + x0],
+                      static_cast<size_t>(x1 - x0) * sizeof(Rgba8));
+    }
+  }
+  painted_.clear();
+}
 
 void DrawMiniMapTexture::DrawLine(int x0, int y0, int x1, int y1, const engine::Color& col) {
   drawRouteLine(x0, y0, x1, y1, Rgba8::fromColor(col));
@@ -81,7 +104,24 @@ void DrawMiniMapTexture::DrawLine(int x0, int y0, int x1, int y1, const engine::
 
 void DrawMiniMapTexture::drawRouteLine(int x0, int y0, int x1, int y1, Rgba8 col) {
   if (!texture) return;
+  painted(x0, y0, 1, 1);
   texture->setPixel(x0, y0, col);
+  // A full-city route stamps tens of thousands of blocks: write them in place.
+  Rgba8* px = texture->mutableData().data();
+  const int w = texture->width(), h = texture->height();
+  const bool fast = roadBlock.size() >= 4;
+  const auto stamp = [&](int x, int y) {
+    if (!fast) return stampRoadBlock(x, y);
+    painted(x, y, 2, 2);
+    for (int j = 0; j < 2; ++j) {
+      const int yy = y + j;
+      if (yy < 0 || yy >= h) continue;
+      for (int i = 0; i < 2; ++i) {
+        const int xx = x + i;
+        if (xx >= 0 && xx < w) px[static_cast<size_t>(yy) * w + xx] = roadBlock[static_cast<size_t>(j * 2 + i)];
+      }
+    }
+  };
   const int dx = x1 - x0, dy = y1 - y0;
   const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
   const int DX = 2 * std::abs(dx), DY = 2 * std::abs(dy);
@@ -93,7 +133,7 @@ void DrawMiniMapTexture::drawRouteLine(int x0, int y0, int x1, int y1, Rgba8 col
         f -= DX;
       }
       x0 += sx;
-      stampRoadBlock(x0 - 1, y0 - 1);
+      stamp(x0 - 1, y0 - 1);
       f += DY;
     }
   } else {
@@ -104,19 +144,22 @@ void DrawMiniMapTexture::drawRouteLine(int x0, int y0, int x1, int y1, Rgba8 col
         f -= DY;
       }
       y0 += sy;
-      stampRoadBlock(x0 - 1, y0 - 1);
+      stamp(x0 - 1, y0 - 1);
       f += DX;
     }
   }
 }
 
 void DrawMiniMapTexture::DrawStation(int posX, int posY) {
-  if (texture && !stopIconPixels.empty()) texture->setPixels(posX - kIconSize / 2, posY - kIconSize / 2, kIconSize, kIconSize, stopIconPixels);
+  if (!texture || stopIconPixels.empty()) return;
+  painted(posX - kIconSize / 2, posY - kIconSize / 2, kIconSize, kIconSize);
+  texture->setPixels(posX - kIconSize / 2, posY - kIconSize / 2, kIconSize, kIconSize, stopIconPixels);
 }
 
 void DrawMiniMapTexture::DrawStationDone(int posX, int posY) {
-  if (texture && !stopDoneIconPixels.empty())
-    texture->setPixels(posX - kIconSize / 2, posY - kIconSize / 2, kIconSize, kIconSize, stopDoneIconPixels);
+  if (!texture || stopDoneIconPixels.empty()) return;
+  painted(posX - kIconSize / 2, posY - kIconSize / 2, kIconSize, kIconSize);
+  texture->setPixels(posX - kIconSize / 2, posY - kIconSize / 2, kIconSize, kIconSize, stopDoneIconPixels);
 }
 
 engine::LineRenderer* DrawMiniMapTexture::routeLine() {
@@ -145,7 +188,7 @@ void DrawMiniMapTexture::DrawWaypoints() {
     drawOnStart = true;
     return;
   }
-  std::memcpy(texture->mutableData().data(), minimapPixels.data(), minimapPixels.size() * sizeof(Rgba8));
+  restoreCleanMap();
 
   const auto& path = PathFinder::arrayOfPath;
   const int n = static_cast<int>(path.size());
@@ -199,5 +242,8 @@ void DrawMiniMapTexture::DrawWaypoints() {
   listStop.clear();
   listDone.clear();
   texture->apply();
+  paintedOn_ = texture.get();
+  paintedVersion_ = texture->version();
+  paintedKnown_ = true;
   if (auto* img = destinyImage.get()) img->texture = texture;
 }

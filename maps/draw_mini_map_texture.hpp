@@ -67,6 +67,17 @@ class DrawMiniMapTexture : public engine::Component {
 
  private:
   void stampRoadBlock(int x, int y);
+  // What has been drawn over the clean map since the last pass: the next pass
+  // puts back only those pixels instead of the whole picture.
+  struct Painted {
+    int x, y, w, h;
+  };
+  void painted(int x, int y, int w, int h) { painted_.push_back({x, y, w, h}); }
+  void restoreCleanMap();
+  std::vector<Painted> painted_;
+  const engine::Texture* paintedOn_ = nullptr;
+  uint64_t paintedVersion_ = 0;  // the texture's version when the last pass ended
+  bool paintedKnown_ = false;
   void drawRouteLine(int x0, int y0, int x1, int y1, engine::Rgba8 col);
   engine::LineRenderer* routeLine();
   // What the scene's route line looked like, to make it again if it is destroyed.

@@ -92,17 +92,26 @@ BENCHMARK(BM_Memcpy4MiB)->Unit(benchmark::kMicrosecond);
 void BM_MinimapPass(benchmark::State& state) {
   DrawMiniMapTexture& painter = buildScene();
   std::vector<char> src(kTextureBytes, 1), dst(kTextureBytes);
-  const double floor = memcpySeconds(dst, src);
-  double total = 0.0;
+  memcpySeconds(dst, src);  // warm both buffers
+  // The floor is timed between passes, so both see the same machine load.
+  double total = 0.0, floor = 0.0;
   for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
+    auto t0 = std::chrono::steady_clock::now();
     painter.DrawWaypoints();  // repaint, icons, 3D line and the upload mark
     benchmark::DoNotOptimize(painter.texture->data().data());
     benchmark::ClobberMemory();
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    auto t1 = std::chrono::steady_clock::now();
+    total += std::chrono::duration<double>(t1 - t0).count();
+    state.PauseTiming();
+    t0 = std::chrono::steady_clock::now();
+    std::memcpy(dst.data(), src.data(), kTextureBytes);
+    benchmark::ClobberMemory();
+    t1 = std::chrono::steady_clock::now();
+    floor += std::chrono::duration<double>(t1 - t0).count();
+    state.ResumeTiming();
   }
   state.counters["waypoints"] = static_cast<double>(PathFinder::arrayOfPath.size());
-  state.counters["x_memcpy"] = (total / static_cast<double>(state.iterations())) / floor;
+  state.counters["x_memcpy"] = total / floor;
   engine::Engine::get().reset();
   PathFinder::resetRouteState();
 }

@@ -200,3 +200,32 @@ TEST_F(MinimapFixture, DestroyedRouteLineIsMadeAgainForTheNextMission) {
   EXPECT_EQ(again->positionCount(), 2);
   EXPECT_EQ(again->position(1), Vec3(200.f, 1.5f, 0.f));
 }
+
+// A pass puts back only what the last one drew; the picture must come out as a
+// pass from the clean map would, whatever was drawn before and whoever drew it.
+TEST_F(MinimapFixture, RepaintAfterOtherRoutesAndOtherPaintersMatchesAPaintFromTheCleanMap) {
+  BusStop *s1, *s2, *s3;
+  Waypoint& a = waypoint(-1500.f, -1500.f, &s1);
+  Waypoint& b = waypoint(1500.f, -1500.f, &s2);
+  Waypoint& c = waypoint(1500.f, 1500.f);
+  Waypoint& d = waypoint(-1500.f, 1200.f, &s3);
+  s1->stopHere = true;
+  s2->stopDone = true;
+  s3->stopHere = true;
+  PathFinder::arrayOfPath = {&a, &b, &c, &d};
+  PathFinder::lastWaypoint = &d;
+  frame();
+  painter->DrawWaypoints();
+  painter->DrawLine(10, 10, 900, 40, engine::Color(1.f, 1.f, 0.f, 1.f));  // drawn between passes
+  painter->DrawStation(500, 500);
+
+  PathFinder::arrayOfPath = {&c, &d};
+  painter->DrawWaypoints();
+  const std::vector<Rgba8> partial = painter->texture->data();
+  // Someone else's upload: the painter can no longer trust its record and starts clean.
+  painter->texture->setPixel(700, 700, kPending);
+  painter->texture->apply();
+  painter->DrawWaypoints();
+  EXPECT_EQ(painter->texture->data(), partial);
+  EXPECT_EQ(painter->texture->pixel(700, 700), painter->sourceImage->pixel(700, 700));
+}
