@@ -19,6 +19,23 @@ using engine::SceneObject;
 using engine::Vec3;
 
 // The checks name the object and the rule for the faults content can have.
+// The driver input halves the steering axis. At full axis every bus must still
+// turn tightly enough for the city's corners, which leave about 10 m between
+// the end of one lane and the turn onto the next.
+TEST(BusTuning, FullAxisTurnsTightEnoughForTheCityCorners) {
+  for (const content::BusLook& l : content::busLooks()) {
+    float front = -1e9f, rear = 1e9f;
+    for (const vehicle::WheelSpec& w : l.tuning.wheels) {
+      if (w.steered) front = std::max(front, w.position.z);
+      if (w.driven) rear = std::min(rear, w.position.z);
+    }
+    const float wheelAngle = glm::radians(0.5f * l.tuning.maxSteerAngle);
+    const float radius = (front - rear) / std::tan(wheelAngle);
+    EXPECT_LT(radius, 11.f) << l.displayName;
+    EXPECT_LT(glm::degrees(wheelAngle), 45.f) << l.displayName;
+  }
+}
+
 TEST_F(GameSceneFixture, ChecksNameTheBrokenObject) {
   struct Case {
     const char* what;

@@ -96,4 +96,34 @@ TEST(RouteFollower, SlowsForABendAndComesToRestAtTheStop) {
   EXPECT_EQ(r.drive(poseAt({0, 0, 101}, {0, 0, 1}, 1.f), 100.f, style).targetSpeed, 0.f);
 }
 
+// A junction corner is drawn as one chord between two lanes: two 45° vertices
+// 12 m apart. It is as tight as the arc a bus must drive there, and the pace
+// must say so, both before the corner and while the bus is still in it.
+TEST(RouteFollower, AJunctionChordReadsAsATightBend) {
+  std::vector<Vec3> pts;
+  for (int i = 0; i <= 6; ++i) pts.push_back({0.f, 0.f, 18.f * float(i)});  // up to z = 108
+  for (int i = 0; i <= 6; ++i) pts.push_back({7.4f + 18.f * float(i), 0.f, 117.8f});
+  RouteFollower r;
+  r.setRoute(pts, {0.f, 0.f, 0.f});
+  const DrivingStyle style;
+  for (float z = 0.f; z <= 105.f; z += 5.f) r.advance({0.f, 0.f, z});
+  const float atCorner = r.bendSpeed(style);
+  EXPECT_LT(atCorner, 4.5f);
+  EXPECT_GE(atCorner, style.minBendSpeed);
+  r.advance({4.f, 0.f, 113.f});  // on the chord, past its first vertex
+  EXPECT_LT(r.bendSpeed(style), 4.5f);
+  for (float x = 10.f; x <= 60.f; x += 5.f) r.advance({x, 0.f, 117.8f});  // well out of it
+  EXPECT_GT(r.bendSpeed(style), 10.f);
+}
+
+// A route handed over while the bus stands between two of its points: progress
+// is the bus's own place, not the nearer point ahead of it.
+TEST(RouteFollower, ANewRouteStartsWhereTheBusStands) {
+  RouteFollower r;
+  r.setRoute(straight(10, 18.f), {0.f, 0.f, 30.f});  // nearest point z = 36, ahead
+  EXPECT_NEAR(r.progress(), 30.f, 1e-3f);
+  r.setRoute(straight(10, 18.f), {0.f, 0.f, 0.f});
+  EXPECT_NEAR(r.progress(), 0.f, 1e-3f);
+}
+
 }  // namespace
