@@ -124,8 +124,11 @@ int runAllMissions(const AppOptions& opt, const std::string& exe, const std::str
     c.logFile = (work / (c.bus + ".log")).string();
     children.push_back(std::move(c));
   }
+  // One process per core, short of one for this one; each needs about 110 MB.
   const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
-  const size_t jobs = std::clamp<size_t>(hw / 2, 1, 6);
+  const long pages = sysconf(_SC_AVPHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+  const size_t byMemory = pages > 0 && pageSize > 0 ? size_t(pages) * size_t(pageSize) / (256u << 20) : 4u;
+  const size_t jobs = std::clamp<size_t>(std::min<size_t>(hw > 1 ? hw - 1 : 1, byMemory), 1, children.size());
   std::printf("[autopilot] every mission of %zu buses, %zu at a time\n", children.size(), jobs);
   std::fflush(stdout);
 
