@@ -45,16 +45,21 @@ void PhysicsWorld::Impl::sync() {
   }
   for (auto& b : bodies)
     if (b->dirty || !b->body) buildBody(*b);
+  std::vector<ColliderEntry*> unbuilt;
   for (auto& e : colliders)
-    if (e->role == ColliderRole::unbuilt) buildCollider(*e);
+    if (e->role == ColliderRole::unbuilt) unbuilt.push_back(e.get());
+  // A scene's colliders come in the order they were laid out, one street after
+  // another; inserted so, the broadphase trees grow deep and lopsided, and the
+  // volume world, never stepped, is never rebalanced. A fixed shuffle keeps the
+  // trees shallow and runs repeatable.
+  uint64_t seed = 0x9e3779b97f4a7c15ull;
+  for (size_t i = unbuilt.size(); i > 1; --i) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    std::swap(unbuilt[i - 1], unbuilt[static_cast<size_t>(seed >> 33) % i]);
+  }
+  for (ColliderEntry* e : unbuilt) buildCollider(*e);
   for (auto& h : hinges)
     if (!h->constraint) buildHinge(*h);
-  // The volume world is never stepped, so its tree is never rebalanced as it
-  // grows; a scene's worth of volumes inserted in a row makes a deep tree.
-  if (volumesSinceBalance > 64) {
-    volumeBroadphase.optimize();
-    volumesSinceBalance = 0;
-  }
 }
 
 void PhysicsWorld::Impl::buildBody(BodyEntry& b) {
@@ -200,12 +205,10 @@ void PhysicsWorld::Impl::buildCollider(ColliderEntry& e) {
     e.role = ColliderRole::still;
     o.setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
     e.inVolumes = c.isTrigger;
-    if (e.inVolumes) {
+    if (e.inVolumes)
       volumes.addCollisionObject(&o, kGroupStill, kGroupMoving);
-      ++volumesSinceBalance;
-    } else {
+    else
       world.addCollisionObject(&o, kGroupStill, kGroupMoving);
-    }
     o.setActivationState(ISLAND_SLEEPING);
     c.object().transform().setMoveFlag(&stillMoved);
     e.lastPose = ct.worldMatrix();

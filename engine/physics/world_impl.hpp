@@ -139,7 +139,6 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher volumeDispatcher{&config};
   btDbvtBroadphase volumeBroadphase;
   btCollisionWorld volumes{&volumeDispatcher, &volumeBroadphase, &config};
-  int volumesSinceBalance = 0;
 
   // Set by the transforms of still colliders when they move; until then their
   // poses are not looked at.
