@@ -35,7 +35,7 @@ SceneObject& Scene::createObject(std::string name, Transform* parent) {
 void Scene::registerComponent(Component& c) {
   components_.push_back(&c);
   hookListsDirty_ = true;
-  ++componentsVersion_;
+  addToTypeCache(c);
   pendingStart_.push_back(&c);
   if (building_) {
     pendingCreate_.push_back(&c);
@@ -152,7 +152,7 @@ void Scene::discard(SceneObject& root) {
   auto gone = [&](Component* c) { return comps.count(c) > 0; };
   for (auto* v : {&components_, &pendingStart_, &pendingCreate_, &componentDestroyQueue_})
     v->erase(std::remove_if(v->begin(), v->end(), gone), v->end());
-  componentsChanged();
+  componentsChanged(gone);
   std::unordered_set<const SceneObject*> dying(subtree.begin(), subtree.end());
   destroyQueue_.erase(std::remove_if(destroyQueue_.begin(), destroyQueue_.end(),
                                      [&](SceneObject* o) { return dying.count(o) > 0; }),
@@ -198,7 +198,7 @@ void Scene::flushDestroyed() {
     }
     auto gone = [&](Component* c) { return dyingComps.count(c) > 0; };
     components_.erase(std::remove_if(components_.begin(), components_.end(), gone), components_.end());
-    componentsChanged();
+    componentsChanged(gone);
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), gone),
                         pendingStart_.end());
     pendingCreate_.erase(std::remove_if(pendingCreate_.begin(), pendingCreate_.end(), gone),

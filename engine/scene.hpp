@@ -50,14 +50,17 @@ class Scene {
   // Lookups by type scan a per-type list, kept until the set of components changes:
   // renderers and widgets ask every frame in a scene of tens of thousands.
   template <class T> T* findComponent(bool includeInactive = false) const {
-    for (Component* c : ofType<T>())
-      if (live(*c, includeInactive)) return dynamic_cast<T*>(c);
+    const TypedList& l = ofType<T>();
+    for (size_t i = 0; i < l.components.size(); ++i)
+      if (live(*l.components[i], includeInactive)) return static_cast<T*>(l.typed[i]);
     return nullptr;
   }
   template <class T> std::vector<T*> findComponents(bool includeInactive = false) const {
+    const TypedList& l = ofType<T>();
     std::vector<T*> out;
-    for (Component* c : ofType<T>())
-      if (live(*c, includeInactive)) out.push_back(dynamic_cast<T*>(c));
+    out.reserve(l.components.size());
+    for (size_t i = 0; i < l.components.size(); ++i)
+      if (live(*l.components[i], includeInactive)) out.push_back(static_cast<T*>(l.typed[i]));
     return out;
   }
   std::vector<SceneObject*> rootObjects() const;
@@ -113,26 +116,56 @@ class Scene {
   enum HookSlot { kFrameSlot, kPhysicsSlot, kLateSlot, kGuiSlot, kSlotCount };
   void runHookPass(HookSlot slot, void (Component::*hook)(), uint8_t skipBit);
   void rebuildHookLists();
+  // After components left: the hook lists are rebuilt, the per-type lists lose
+  // the ones `gone` names (all of them are dropped without a predicate).
+  template <class Gone> void componentsChanged(Gone gone) {
+    hookListsDirty_ = true;
+    ++removalCount_;
+    for (auto& [type, l] : typeCache_) {
+      size_t k = 0;
+      for (size_t i = 0; i < l.components.size(); ++i)
+        if (!gone(l.components[i])) {
+          l.components[k] = l.components[i];
+          l.typed[k++] = l.typed[i];
+        }
+      l.components.resize(k);
+      l.typed.resize(k);
+    }
+  }
   void componentsChanged() {
     hookListsDirty_ = true;
     ++removalCount_;
-    ++componentsVersion_;
+    typeCache_.clear();
   }
   std::vector<Component*> hookLists_[kSlotCount];
-  template <class T> const std::vector<Component*>& ofType() const {
-    if (typeCacheVersion_ != componentsVersion_) {
-      typeCache_.clear();
-      typeCacheVersion_ = componentsVersion_;
-    }
+  // A new component joins the per-type lists already made.
+  void addToTypeCache(Component& c) {
+    for (auto& [type, l] : typeCache_)
+      if (void* t = l.cast(&c)) {
+        l.components.push_back(&c);
+        l.typed.push_back(t);
+      }
+  }
+  // The components of one type, each with its pointer already cast to that type;
+  // kept up to date as components come and go, in the scene's order.
+  struct TypedList {
+    void* (*cast)(Component*) = nullptr;
+    std::vector<Component*> components;
+    std::vector<void*> typed;
+  };
+  template <class T> const TypedList& ofType() const {
     auto [it, fresh] = typeCache_.try_emplace(std::type_index(typeid(T)));
-    if (fresh)
+    if (fresh) {
+      it->second.cast = [](Component* c) -> void* { return dynamic_cast<T*>(c); };
       for (Component* c : components_)
-        if (dynamic_cast<T*>(c)) it->second.push_back(c);
+        if (T* t = dynamic_cast<T*>(c)) {
+          it->second.components.push_back(c);
+          it->second.typed.push_back(t);
+        }
+    }
     return it->second;
   }
-  mutable std::unordered_map<std::type_index, std::vector<Component*>> typeCache_;
-  mutable uint64_t typeCacheVersion_ = ~0ull;
-  uint64_t componentsVersion_ = 0;
+  mutable std::unordered_map<std::type_index, TypedList> typeCache_;
   bool hookListsDirty_ = true;
   uint64_t removalCount_ = 0;
   std::vector<Component*> pendingStart_;

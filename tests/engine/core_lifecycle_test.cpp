@@ -136,3 +136,44 @@ TEST_F(LifecycleTest, DestroyingAComponentAloneKeepsItsObject) {
   EXPECT_FALSE(a);
   EXPECT_EQ(o.components().size(), 1u);
 }
+
+namespace {
+struct Tagged {
+  virtual ~Tagged() = default;
+  int tag = 7;
+};
+// A second base in front, so the component's own pointer differs from its Component part.
+struct Listed : Tagged, Component {
+  explicit Listed(int t) { tag = t; }
+};
+}  // namespace
+
+// Lookups by type keep their lists as components come and go: new ones join in
+// the scene's order, destroyed ones leave, and the pointers handed out are the
+// type's own.
+TEST_F(LifecycleTest, LookupsByTypeFollowComponentsComingAndGoing) {
+  auto tags = [&] {
+    std::vector<int> out;
+    for (Listed* l : scene->findComponents<Listed>(true)) out.push_back(l->tag);
+    return out;
+  };
+  auto& a = scene->createObject("A");
+  a.addComponent<Listed>(1);
+  a.addComponent<Probe>("p");
+  EXPECT_EQ(tags(), (std::vector<int>{1}));  // the list is made here
+  auto& b = scene->createObject("B");
+  Listed& two = b.addComponent<Listed>(2);
+  auto& c = scene->createObject("C");
+  c.addComponent<Listed>(3);
+  EXPECT_EQ(tags(), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(scene->findComponent<Listed>(true), a.component<Listed>());
+  frame();
+  scene->destroy(two);
+  scene->destroy(a);
+  frame();
+  EXPECT_EQ(tags(), (std::vector<int>{3}));
+  EXPECT_EQ(scene->findComponents<Probe>(true).size(), 0u);
+  c.setActive(false);
+  EXPECT_TRUE(scene->findComponents<Listed>().empty());
+  EXPECT_EQ(tags(), (std::vector<int>{3}));
+}
