@@ -9,11 +9,11 @@ namespace content {
 namespace {
 
 constexpr float kSpacing = 19.f;       // upper bound on waypoint spacing along a lane
-constexpr float kMergeDist = 3.f;
+constexpr float kMergeDist = 3.f;      // crossings closer than this are one junction
 // Points inside a junction stay few: each has a volume, and a bus crossing the
 // junction must not touch three other movements' points in a row, which reads
 // as driving the wrong way.
-constexpr float kConnectorSpacing = 32.f;      // crossings closer than this are one junction
+constexpr float kConnectorSpacing = 32.f;
 constexpr float kStubLength = 60.f;    // dangling road ends shorter than this are dropped
 
 float cross2(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }

@@ -47,8 +47,8 @@ class Scene {
   SceneObject* findObject(const std::string& name, bool includeInactive = false) const;
   SceneObject* findWithTag(const std::string& tag) const;
   std::vector<SceneObject*> findAllWithTag(const std::string& tag) const;
-  // Lookups by type scan a per-type list, kept until the set of components changes:
-  // renderers and widgets ask every frame in a scene of tens of thousands.
+  // Lookups by type scan a per-type list kept up to date as components come and
+  // go: renderers and widgets ask every frame in a scene of tens of thousands.
   template <class T> T* findComponent(bool includeInactive = false) const {
     const TypedList& l = ofType<T>();
     for (size_t i = 0; i < l.components.size(); ++i)

@@ -77,7 +77,18 @@ Vec2 DrawMiniMapTexture::ConvertToMinimap(const Vec3& point) const {
 
 void DrawMiniMapTexture::stampRoadBlock(int x, int y) {
   painted(x, y, 2, 2);
-  texture->setPixels(x, y, 2, 2, roadBlock);
+  if (roadBlock.size() < 4) return texture->setPixels(x, y, 2, 2, roadBlock);  // reports the short brush
+  // A full-city route stamps tens of thousands of blocks: write them in place.
+  Rgba8* px = texture->mutableData().data();
+  const int w = texture->width(), h = texture->height();
+  for (int j = 0; j < 2; ++j) {
+    const int yy = y + j;
+    if (yy < 0 || yy >= h) continue;
+    for (int i = 0; i < 2; ++i) {
+      const int xx = x + i;
+      if (xx >= 0 && xx < w) px[static_cast<size_t>(yy) * w + xx] = roadBlock[static_cast<size_t>(j * 2 + i)];
+    }
+  }
 }
 
 void DrawMiniMapTexture::restoreCleanMap() {
@@ -89,10 +100,10 @@ void DrawMiniMapTexture::restoreCleanMap() {
     for (const Painted& r : painted_) {
       const int x0 = std::max(r.x, 0), x1 = std::min(r.x + r.w, kMapSize);
       const int y0 = std::max(r.y, 0), y1 = std::min(r.y + r.h, kMapSize);
+      if (x1 <= x0) continue;
       for (int y = y0; y < y1; ++y)
-        if (x1 > x0)
-          std::memcpy(&px[static_cast<size_t>(y) * kMapSize + x0], &minimapPixels[static_cast<size_t>(y) * kMapSize + x0],
-                      static_cast<size_t>(x1 - x0) * sizeof(Rgba8));
+        std::memcpy(&px[static_cast<size_t>(y) * kMapSize + x0], &minimapPixels[static_cast<size_t>(y) * kMapSize + x0],
+                    static_cast<size_t>(x1 - x0) * sizeof(Rgba8));
     }
   }
   painted_.clear();
@@ -106,22 +117,6 @@ void DrawMiniMapTexture::drawRouteLine(int x0, int y0, int x1, int y1, Rgba8 col
   if (!texture) return;
   painted(x0, y0, 1, 1);
   texture->setPixel(x0, y0, col);
-  // A full-city route stamps tens of thousands of blocks: write them in place.
-  Rgba8* px = texture->mutableData().data();
-  const int w = texture->width(), h = texture->height();
-  const bool fast = roadBlock.size() >= 4;
-  const auto stamp = [&](int x, int y) {
-    if (!fast) return stampRoadBlock(x, y);
-    painted(x, y, 2, 2);
-    for (int j = 0; j < 2; ++j) {
-      const int yy = y + j;
-      if (yy < 0 || yy >= h) continue;
-      for (int i = 0; i < 2; ++i) {
-        const int xx = x + i;
-        if (xx >= 0 && xx < w) px[static_cast<size_t>(yy) * w + xx] = roadBlock[static_cast<size_t>(j * 2 + i)];
-      }
-    }
-  };
   const int dx = x1 - x0, dy = y1 - y0;
   const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
   const int DX = 2 * std::abs(dx), DY = 2 * std::abs(dy);
@@ -133,7 +128,7 @@ void DrawMiniMapTexture::drawRouteLine(int x0, int y0, int x1, int y1, Rgba8 col
         f -= DX;
       }
       x0 += sx;
-      stamp(x0 - 1, y0 - 1);
+      stampRoadBlock(x0 - 1, y0 - 1);
       f += DY;
     }
   } else {
@@ -144,7 +139,7 @@ void DrawMiniMapTexture::drawRouteLine(int x0, int y0, int x1, int y1, Rgba8 col
         f -= DY;
       }
       y0 += sy;
-      stamp(x0 - 1, y0 - 1);
+      stampRoadBlock(x0 - 1, y0 - 1);
       f += DX;
     }
   }
