@@ -10,7 +10,7 @@ if [ ! -f "$dir/build.ninja" ]; then
 fi
 # Heavy headers make some units take over a gigabyte: bound the jobs by memory too.
 mem_gb=$(awk '/MemAvailable/ {print int($2 / 1048576)}' /proc/meminfo 2>/dev/null || echo 4)
-jobs=$(nproc)
+jobs=${STOPLINE_JOBS:-$(nproc)}
 by_mem=$(( mem_gb * 2 / 3 ))
 [ "$by_mem" -lt 1 ] && by_mem=1
 [ "$jobs" -gt "$by_mem" ] && jobs=$by_mem
