@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/engine.hpp"
+#include "engine/log.hpp"
 #include "engine/physics/wheel.hpp"
 #include "engine/registry.hpp"
 #include "engine/scene.hpp"
@@ -67,8 +68,9 @@ std::string stopName(const Waypoint& w) {
 
 std::string MissionResult::line() const {
   std::ostringstream o;
-  o << "RESULT bus=" << bus << " mission=" << mission << " status=" << status << " stops=" << served << "/"
-    << total << " sim_s=" << fixed1(simSeconds) << " wall_s=" << fixed2(wallSeconds);
+  o << "RESULT bus=" << bus << " mission=" << mission << " status=" << status << (retried ? " retried=1" : "")
+    << " stops=" << served << "/" << total << " sim_s=" << fixed1(simSeconds) << " wall_s=" << fixed2(wallSeconds)
+    << " errors=" << errors;
   return o.str();
 }
 
@@ -136,7 +138,8 @@ int Autopilot::exitCode() const {
     if (r.status == "timeout") return 3;
   for (const MissionResult& r : results_)
     if (r.status != "complete") return 1;
-  return results_.empty() ? 1 : 0;
+  // An error logged at any time (loading, between missions, shutting down) fails the run too.
+  return results_.empty() || engine::errorCount() > 0 ? 1 : 0;
 }
 
 void Autopilot::beforeFrame() {
@@ -189,9 +192,9 @@ void Autopilot::garage(engine::Scene& s) {
       missionsLeft_ = v->missionCount();
     }
     if (v->missionCount() == 0) {
-      std::fprintf(out_, "[autopilot] %s: no missions\n", busName_.c_str());
-      std::fflush(out_);
-      stopRun(plan_.wholeCatalogue ? 0 : 1);
+      // A missing or empty catalogue is a fault of the data, never a pass.
+      std::fprintf(stderr, "stopline: %s has no missions (its catalogue is missing or empty)\n", busName_.c_str());
+      stopRun(1);
       return;
     }
     if (missionWanted_ > v->missionCount()) {
@@ -220,6 +223,7 @@ void Autopilot::garage(engine::Scene& s) {
   missionNumber_ = shown;
   simStart_ = gameNow();
   wallStart_ = wallNow();
+  if (attempts_ == 0) errorsStart_ = engine::errorCount();
   if (!v->CheckIfActualMissionIsUnlocked()) {
     finishMission("locked");
     return;
@@ -478,10 +482,11 @@ void Autopilot::finishMission(const std::string& status) {
   r.bus = busName_;
   r.mission = missionNumber_;
   r.status = status;
+  r.retried = attempts_ > 1;
   r.total = stopsTotal_;
   r.served = status == "locked" ? 0 : std::max(0, stopsTotal_ - GameController::totalStopPointsCount);
-  if (status == "complete") r.served = stopsTotal_;
   if (status == "locked") r.total = 0;
+  r.errors = status == "locked" ? 0 : engine::errorCount() - errorsStart_;
   r.simSeconds = status == "locked" ? 0.0 : gameNow() - simStart_;
   r.wallSeconds = status == "locked" ? 0.0 : wallNow() - wallStart_;
 
@@ -533,7 +538,9 @@ void Autopilot::timeOut() {
     r.bus = busName_;
     r.mission = missionNumber_;
     r.status = "timeout";
+    r.retried = attempts_ > 1;
     r.total = stopsTotal_;
+    r.errors = engine::errorCount() - errorsStart_;
     r.served = std::max(0, stopsTotal_ - GameController::totalStopPointsCount);
     r.simSeconds = gameNow() - simStart_;
     r.wallSeconds = wallNow() - wallStart_;

@@ -37,7 +37,9 @@ struct MissionResult {
   std::string bus;
   int mission = 0;
   std::string status;  // complete, failed, timeout, locked
+  bool retried = false;  // the first attempt failed
   int served = 0, total = 0;
+  size_t errors = 0;  // error-level log lines while it ran
   double simSeconds = 0.0, wallSeconds = 0.0;
   std::string line() const;  // the RESULT line
 };
@@ -50,7 +52,8 @@ class Autopilot {
   bool finished() const { return phase_ == Phase::done; }
   // The game-time limit of the run was reached: the mission under way times out.
   void timeOut();
-  // 0 every mission completed, 1 one failed or was locked, 2 a set-up error, 3 a time-out.
+  // 0 every mission completed with no error logged, 1 one failed or was locked or an error
+  // was logged, 2 a set-up error, 3 a time-out.
   int exitCode() const;
   const std::vector<MissionResult>& results() const { return results_; }
 
@@ -109,6 +112,7 @@ class Autopilot {
   int missionNumber_ = 0;
   int stopsTotal_ = 0;
   double simStart_ = 0.0, wallStart_ = 0.0;
+  size_t errorsStart_ = 0;  // the log's error count when the mission's first attempt began
   std::string status_;  // decided when a panel shows
   RouteFollower route_;
   std::vector<const Waypoint*> routeIds_;

@@ -175,7 +175,8 @@ int runAllMissions(const AppOptions& opt, const std::string& exe, const std::str
     }
   }
 
-  int complete = 0, total = 0;
+  int complete = 0, total = 0, firstTryFailed = 0, busesFailed = 0;
+  long errors = 0;
   bool anyTimeout = false, anyBad = spawnFailed;
   double sim = 0.0;
   for (const Child& c : children) {
@@ -186,16 +187,26 @@ int runAllMissions(const AppOptions& opt, const std::string& exe, const std::str
       if (st == "complete") ++complete;
       else anyBad = true;
       if (st == "timeout") anyTimeout = true;
+      if (field(r, "retried") == "1" || st == "failed" || st == "timeout") ++firstTryFailed;
+      errors += std::atol(field(r, "errors").c_str());
       sim += std::atof(field(r, "sim_s").c_str());
     }
-    if (c.status != 0 && c.status != 1 && c.status != 3) {
+    // A bus that reported no mission at all (no catalogue, a crash before its first
+    // result), crashed, or failed with every mission complete (an error logged outside
+    // them) fails the run, whatever its exit code says.
+    const bool allComplete = std::all_of(c.results.begin(), c.results.end(),
+                                         [](const std::string& r) { return field(r, "status") == "complete"; });
+    if (c.results.empty() || (c.status != 0 && c.status != 1 && c.status != 3) || (c.status != 0 && allComplete)) {
       anyBad = true;
-      std::fprintf(stderr, "stopline: the run of %s ended with code %d; its log ends:\n%s", c.bus.c_str(), c.status,
-                   tail(c.logFile, 15).c_str());
+      ++busesFailed;
+      std::fprintf(stderr, "stopline: the run of %s ended with code %d after %zu RESULT lines; its log ends:\n%s",
+                   c.bus.c_str(), c.status, c.results.size(), tail(c.logFile, 15).c_str());
     }
   }
+  if (errors > 0) anyBad = true;
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
-  std::printf("SUMMARY completed=%d/%d sim_s=%.1f wall_s=%.1f\n", complete, total, sim, wall);
+  std::printf("SUMMARY completed=%d/%d first_try_failed=%d buses_failed=%d/%zu errors=%ld sim_s=%.1f wall_s=%.1f\n",
+              complete, total, firstTryFailed, busesFailed, children.size(), errors, sim, wall);
   std::fflush(stdout);
   fs::remove_all(work, ec);
   if (anyTimeout) return 3;

@@ -59,6 +59,8 @@ bool Component::call(const std::string& operation, const Value& arg) {
     op->invoke(*this, arg);
   } catch (const std::exception& ex) {
     logError(object_->path(), ": ", typeName(), ".", operation, " failed: ", ex.what());
+  } catch (...) {
+    logError(object_->path(), ": ", typeName(), ".", operation, " failed");
   }
   return true;
 }

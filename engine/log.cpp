@@ -7,6 +7,7 @@
 namespace engine {
 namespace {
 std::atomic<int> gLevel{static_cast<int>(LogLevel::info)};
+std::atomic<size_t> gErrors{0};
 std::mutex gMutex;  // background loaders log too
 const char* label(LogLevel l) {
   switch (l) {
@@ -22,7 +23,10 @@ const char* label(LogLevel l) {
 void setLogLevel(LogLevel level) { gLevel = static_cast<int>(level); }
 LogLevel logLevel() { return static_cast<LogLevel>(gLevel.load()); }
 
+size_t errorCount() { return gErrors.load(); }
+
 void logMessage(LogLevel level, const std::string& text) {
+  if (level == LogLevel::error) ++gErrors;
   if (static_cast<int>(level) < gLevel.load()) return;
   std::lock_guard<std::mutex> lock(gMutex);
   std::fprintf(stderr, "[%s] %s\n", label(level), text.c_str());

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <sstream>
 #include <string>
 
@@ -9,6 +10,8 @@ enum class LogLevel { debug = 0, info = 1, warning = 2, error = 3 };
 void setLogLevel(LogLevel level);
 LogLevel logLevel();
 void logMessage(LogLevel level, const std::string& text);
+// Error-level lines logged since the process started (runs and tests check it).
+size_t errorCount();
 
 namespace detail {
 template <class... A>

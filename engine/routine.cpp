@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <string>
+#include <utility>
 
 #include "engine/component.hpp"
 #include "engine/engine.hpp"
@@ -10,15 +12,22 @@
 
 namespace engine {
 
-void Routine::promise_type::unhandled_exception() {
+void Routine::promise_type::unhandled_exception() { error = std::current_exception(); }
+
+namespace {
+std::string whatOf(const std::exception_ptr& e) {
   try {
-    std::rethrow_exception(std::current_exception());
-  } catch (const std::exception& e) {
-    logError("routine failed: ", e.what());
+    std::rethrow_exception(e);
+  } catch (const std::exception& ex) {
+    return ex.what();
   } catch (...) {
-    logError("routine failed");
+    return "unknown exception";
   }
 }
+std::string ownerName(const Component* c) {
+  return c ? c->object().path() + ": " + c->typeName() : std::string("a destroyed component");
+}
+}  // namespace
 
 Routine& Routine::operator=(Routine&& o) noexcept {
   if (this != &o) {
@@ -61,6 +70,10 @@ bool RoutineScheduler::step(Item& it) {
   it.handle.resume();
   const bool stopped = running_.back().stop;
   running_.pop_back();
+  if (std::exception_ptr e = std::exchange(it.handle.promise().error, nullptr)) {
+    logError(ownerName(it.owner.get()), " routine failed: ", whatOf(e));
+    return false;
+  }
   return !stopped && !it.handle.done();
 }
 
@@ -115,7 +128,16 @@ void RoutineScheduler::resumeDue(double gameTime, double realTime) {
       case WaitKind::nextFrame: ready = true; break;
       case WaitKind::gameSeconds: ready = gameTime + 1e-9 >= w.until; break;
       case WaitKind::realSeconds: ready = realTime + 1e-9 >= w.until; break;
-      case WaitKind::condition: ready = !w.condition || w.condition(); break;
+      case WaitKind::condition:
+        try {
+          ready = !w.condition || w.condition();
+        } catch (...) {
+          logError(ownerName(c), " routine's wait condition failed: ", whatOf(std::current_exception()));
+          it.handle.destroy();
+          it.handle = {};
+          continue;
+        }
+        break;
     }
     if (!ready) continue;
     if (!step(items_[i])) {

@@ -2,6 +2,7 @@
 // Waiting routines: C++20 coroutines started on a component.
 //   Routine blink() { while (true) { toggle(); co_await waitSeconds(0.5f); } }
 #include <coroutine>
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -23,6 +24,7 @@ class Routine {
  public:
   struct promise_type {
     WaitState wait;
+    std::exception_ptr error;  // thrown out of the body; the scheduler logs it with its owner
     Routine get_return_object() {
       return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
     }

@@ -71,6 +71,8 @@ void Scene::hookGuarded(Component& c, void (Component::*hook)()) {
     (c.*hook)();
   } catch (const std::exception& e) {
     logError(c.object().path(), ": ", c.typeName(), " hook failed: ", e.what());
+  } catch (...) {
+    logError(c.object().path(), ": ", c.typeName(), " hook failed");
   }
 }
 
@@ -303,6 +305,8 @@ void Scene::runHookPass(HookSlot slot, void (Component::*hook)(), uint8_t skipBi
       (c->*hook)();
     } catch (const std::exception& e) {
       logError(c->object().path(), ": ", c->typeName(), " hook failed: ", e.what());
+    } catch (...) {
+      logError(c->object().path(), ": ", c->typeName(), " hook failed");
     }
     // Components freed inside the pass (an immediate destruction) invalidate the list.
     if (removalCount_ != removalsBefore) return;

@@ -64,10 +64,18 @@ void TimerQueue::fireDue(double now) {
     // Timers fire whether or not their component is enabled or its object active;
     // only destruction (or cancelling) stops them.
     if (action) {
+      // The action may destroy its component: the weak reference tells.
+      const Ref<Component> owner = e.owner;
+      auto who = [&] {
+        const Component* o = owner.get();
+        return o ? o->object().path() + ": " + o->typeName() : std::string("a destroyed component");
+      };
       try {
         action();
       } catch (const std::exception& ex) {
-        logError("timer '", name, "' failed: ", ex.what());
+        logError(who(), " timer '", name, "' failed: ", ex.what());
+      } catch (...) {
+        logError(who(), " timer '", name, "' failed");
       }
     } else if (!c->call(name)) {
       logWarning(c->object().path(), ": no operation '", name, "' on ", c->typeName(), " for a timer");

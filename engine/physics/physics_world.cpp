@@ -380,7 +380,9 @@ void PhysicsWorld::Impl::dispatch() {
         else
           c->onTriggerLeave(*other);
       } catch (const std::exception& ex) {
-        logError(o->path(), ": trigger callback failed: ", ex.what());
+        logError(o->path(), ": ", c->typeName(), " trigger callback failed: ", ex.what());
+      } catch (...) {
+        logError(o->path(), ": ", c->typeName(), " trigger callback failed");
       }
       if (!ev.other) break;
     }

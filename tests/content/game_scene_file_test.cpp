@@ -8,6 +8,7 @@
 #include "content/game_scene_checks.hpp"
 #include "content/passengers.hpp"
 #include "engine/engine.hpp"
+#include "engine/log.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/scene_file.hpp"
 #include "play/passenger_controller.hpp"
@@ -23,7 +24,9 @@ using engine::Vec3;
 TEST_F(GameSceneFixture, BuiltSceneFileHoldsEveryNamedObjectAndWiring) {
   engine::Engine::get().resources().setDataDir(STOPLINE_DATA_DIR);
   engine::Scene scene("GameScene");
+  const size_t errorsBefore = engine::errorCount();
   engine::loadSceneFile(scene, std::string(STOPLINE_DATA_DIR) + "/scenes/GameScene.json");
+  EXPECT_EQ(engine::errorCount(), errorsBefore) << "loading the scene logged errors";
   EXPECT_EQ(allErrors(validateGameContent(scene)), "");
   // Each bus's path volumes, in order, carry 1 to 4.
   for (VehiclePrefabNames id : allBuses()) {

@@ -2,6 +2,8 @@
 // stored progress, the failure path off the quay, and a bad bus name.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <regex>
 
 #include "tests/e2e/game_process.hpp"
@@ -15,11 +17,43 @@ using e2e::GameRun;
 constexpr const char* kGameLimit = "1500";
 constexpr double kWallLimit = 400.0;
 
-std::vector<std::string> headless(const e2e::TempDir& dir, std::vector<std::string> more) {
-  std::vector<std::string> a = {"--headless", "--data-dir", STOPLINE_DATA_DIR, "--settings",
-                                (dir.path / "settings.json").string()};
+namespace fs = std::filesystem;
+
+std::vector<std::string> headless(const e2e::TempDir& dir, std::vector<std::string> more,
+                                  const std::string& data = STOPLINE_DATA_DIR) {
+  std::vector<std::string> a = {"--headless", "--data-dir", data, "--settings", (dir.path / "settings.json").string()};
   a.insert(a.end(), more.begin(), more.end());
   return a;
+}
+
+// A copy of the built data folder that one test changes.
+fs::path copyOfData(const e2e::TempDir& dir) {
+  const fs::path data = dir.path / "data";
+  fs::copy(STOPLINE_DATA_DIR, data, fs::copy_options::recursive);
+  return data;
+}
+
+nlohmann::json* findObject(nlohmann::json& objects, int id) {
+  for (nlohmann::json& o : objects) {
+    if (o.value("id", -1) == id) return &o;
+    if (o.contains("children"))
+      if (nlohmann::json* f = findObject(o["children"], id)) return f;
+  }
+  return nullptr;
+}
+
+nlohmann::json* findComponent(nlohmann::json& objects, const std::string& type, int* ownerId = nullptr) {
+  for (nlohmann::json& o : objects) {
+    if (o.contains("components"))
+      for (nlohmann::json& c : o["components"])
+          if (c.value("type", "") == type) {
+          if (ownerId) *ownerId = o["id"].get<int>();
+          return &c;
+        }
+    if (o.contains("children"))
+      if (nlohmann::json* f = findComponent(o["children"], type, ownerId)) return f;
+  }
+  return nullptr;
 }
 
 int storedInt(const nlohmann::json& values, const std::string& key, int fallback) {
@@ -87,6 +121,69 @@ TEST(WholeCatalogue, MissionsAfterATimeOutAreReportedLocked) {
     missions.push_back(std::stoi((*it)[1]));
   ASSERT_FALSE(missions.empty()) << run.out;
   for (size_t i = 0; i < missions.size(); ++i) EXPECT_EQ(missions[i], int(i) + 2) << run.out;
+}
+
+// The garage's depart button also makes a call whose argument has the wrong type: the
+// call fails with an error line in the middle of a mission that otherwise completes.
+TEST(AutopilotErrors, AnErrorLoggedDuringAMissionFailsTheRun) {
+  e2e::TempDir dir("error");
+  const fs::path data = copyOfData(dir);
+  const fs::path sceneFile = data / "scenes" / "GameScene.json";
+  nlohmann::json scene = nlohmann::json::parse(std::ifstream(sceneFile));
+  int menuId = -1;
+  nlohmann::json* menu = findComponent(scene["objects"], "MainMenuController", &menuId);
+  ASSERT_NE(menu, nullptr);
+  nlohmann::json* depart = findObject(scene["objects"], (*menu)["fields"]["departNowButton"]["object"].get<int>());
+  ASSERT_NE(depart, nullptr);
+  bool patched = false;
+  for (nlohmann::json& c : (*depart)["components"])
+    if (c["type"] == "Button") {
+      c["fields"]["onClick"].push_back(
+          {{"target", {{"object", menuId}}}, {"operation", "OnScrollBarButtonClick"}, {"argument", 7}});
+      patched = true;
+    }
+  ASSERT_TRUE(patched);
+  std::ofstream(sceneFile) << scene.dump();
+
+  const GameRun run = e2e::runGame(
+      headless(dir, {"--autopilot", "--bus", "URBAN_NEW_YORK_BUS", "--mission", "1", "--quit-after", kGameLimit},
+               data.string()),
+      kWallLimit, {}, e2e::Errors::expected);
+  EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(run.out, m, std::regex("RESULT bus=URBAN_NEW_YORK_BUS mission=1 status=complete .* "
+                                                       "errors=(\\d+)")))
+      << run.out;
+  EXPECT_EQ(std::stoi(m[1]), 1) << run.out;
+  const std::vector<std::string> errors = e2e::errorLines(run.err);
+  ASSERT_EQ(errors.size(), 1u) << run.err;
+  EXPECT_NE(errors[0].find("MainMenuController"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find("OnScrollBarButtonClick"), std::string::npos) << errors[0];
+}
+
+// A bus whose catalogue is gone plays nothing and reports nothing: both the bus's own
+// run and the every-mission run count that as a failure.
+TEST(WholeCatalogue, ABusWithoutMissionsFailsTheRun) {
+  e2e::TempDir dir("nocatalogue");
+  const fs::path data = copyOfData(dir);
+  ASSERT_TRUE(fs::remove_all(data / "Missions" / "SCHOOL_BUS") > 0);
+
+  const GameRun one = e2e::runGame(
+      headless(dir, {"--all-missions", "--bus", "SCHOOL_BUS", "--quit-after", "60"}, data.string()), kWallLimit, {},
+      e2e::Errors::expected);
+  EXPECT_EQ(one.exitCode, 1) << one.out << one.err;
+  EXPECT_EQ(one.out.find("RESULT"), std::string::npos) << one.out;
+  EXPECT_NE(one.err.find("SCHOOL_BUS has no missions"), std::string::npos) << one.err;
+
+  // Cut short after the garage: the other buses time out in their first mission.
+  const GameRun all =
+      e2e::runGame(headless(dir, {"--all-missions", "--quit-after", "5"}, data.string()), kWallLimit, {},
+                   e2e::Errors::expected);
+  EXPECT_NE(all.exitCode, 0) << all.out << all.err;
+  EXPECT_EQ(all.out.find("RESULT bus=SCHOOL_BUS "), std::string::npos) << all.out;
+  EXPECT_NE(all.out.find(" buses_failed=1/"), std::string::npos) << all.out;
+  EXPECT_NE(all.err.find("the run of SCHOOL_BUS ended with code 1 after 0 RESULT lines"), std::string::npos)
+      << all.err;
 }
 
 TEST(AutopilotErrors, UnknownBusNamesTheBusesAndPlaysNothing) {

@@ -1,6 +1,7 @@
 #pragma once
 // Runs the built game as a child process and collects what it prints, and reads
-// the settings file it leaves behind.
+// the settings file it leaves behind. A run that logs an error-level line fails the
+// test unless the test expects errors.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 extern char** environ;
@@ -28,6 +30,20 @@ struct GameRun {
   std::string err;    // stderr
 };
 
+// The error-level lines of a log.
+inline std::vector<std::string> errorLines(const std::string& log) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < log.size();) {
+    size_t end = log.find('\n', at);
+    if (end == std::string::npos) end = log.size();
+    if (log.compare(at, 8, "[error] ") == 0) lines.push_back(log.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
+enum class Errors { fail, expected };
+
 inline std::string gameBinary() {
   const char* dir = std::getenv("STOPLINE_BIN_DIR");
   return std::string(dir && *dir ? dir : STOPLINE_BIN_DIR) + "/stopline";
@@ -36,7 +52,7 @@ inline std::string gameBinary() {
 // The game with `args`, extra environment entries `env` ("NAME=value"), killed
 // after `limitSeconds` of wall time.
 inline GameRun runGame(const std::vector<std::string>& args, double limitSeconds,
-                       const std::vector<std::string>& env = {}) {
+                       const std::vector<std::string>& env = {}, Errors errors = Errors::fail) {
   GameRun run;
   int outPipe[2], errPipe[2];
   if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return run;
@@ -95,6 +111,8 @@ inline GameRun runGame(const std::vector<std::string>& args, double limitSeconds
   int status = 0;
   waitpid(pid, &status, 0);
   run.exitCode = !killed && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (errors == Errors::fail)
+    for (const std::string& line : errorLines(run.err)) ADD_FAILURE() << "the game logged: " << line;
   return run;
 }
 

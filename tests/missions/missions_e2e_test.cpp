@@ -11,6 +11,7 @@
 #include "app/setup.hpp"
 #include "content/validator.hpp"
 #include "engine/engine.hpp"
+#include "engine/log.hpp"
 #include "engine/resources.hpp"
 #include "engine/scene.hpp"
 #include "engine/scene_file.hpp"
@@ -65,7 +66,9 @@ TEST(ShippedMissions, PassTheValidatorAndFillEveryCatalogue) {
   e.resources().setDataDir(STOPLINE_DATA_DIR);
   e.scenes().setActive(std::make_unique<engine::Scene>("GameScene"));
   engine::Scene& scene = *e.activeScene();
+  const size_t errorsBefore = engine::errorCount();
   engine::loadSceneFile(scene, kCity.string());
+  EXPECT_EQ(engine::errorCount(), errorsBefore) << "loading the city logged errors";
 
   for (const ContentError& err : validateCity(scene)) ADD_FAILURE() << err.text();
   for (const ContentError& err : validateMissionFiles(scene, kShipped.string())) ADD_FAILURE() << err.text();
