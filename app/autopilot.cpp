@@ -12,7 +12,10 @@
 #include "engine/registry.hpp"
 #include "engine/scene.hpp"
 #include "engine/scene_object.hpp"
+#include "engine/widgets/layout_rect.hpp"
+#include "engine/widgets/scroll_strip.hpp"
 #include "engine/widgets/selectable.hpp"
+#include "engine/widgets/widget_system.hpp"
 #include "missions/vehicle_config.hpp"
 #include "play/current_bus.hpp"
 #include "play/game_controller.hpp"
@@ -116,7 +119,50 @@ void Autopilot::setAxes(float horizontal, float vertical) {
   input_.setAxis("Vertical", vertical);
 }
 
-bool Autopilot::click(engine::SceneObject* o) { return o && input_.clickWidget(*o); }
+bool Autopilot::click(engine::SceneObject* o) {
+  if (!o) {
+    tapRefusal_ = "there is no such widget";
+    return false;
+  }
+  std::string why;
+  if (input_.tapWidget(*o, &why)) {
+    refusedTaps_ = 0;
+    return true;
+  }
+  tapRefusal_ = "'" + o->path() + "' cannot be pressed: " + why;
+  // A moment covered (a panel sliding away) is fine; two game seconds of it is not.
+  if (++refusedTaps_ > 20) {
+    std::fprintf(stderr, "stopline: %s\n", tapRefusal_.c_str());
+    stopRun(2);
+  }
+  return false;
+}
+
+bool Autopilot::swipeToward(engine::SceneObject& button) {
+  engine::Transform* content = button.transform().parent();
+  engine::Transform* view = content ? content->parent() : nullptr;
+  auto* widgets = engine::Engine::get().system<engine::WidgetSystem>();
+  if (!view || !widgets || !view->object().component<engine::ScrollStrip>()) return false;
+  auto* viewRect = view->object().component<engine::LayoutRect>();
+  auto* buttonRect = button.component<engine::LayoutRect>();
+  const auto at = widgets->tapPoint(view->object());
+  if (!viewRect || !buttonRect || !at) return false;
+  auto span = [](const engine::LayoutRect& r) {
+    engine::Vec2 k[4];
+    r.canvasCorners(k);
+    float lo = k[0].x, hi = k[0].x;
+    for (const engine::Vec2& p : k) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
+    return engine::Vec2(lo, hi);
+  };
+  const engine::Vec2 v = span(*viewRect), b = span(*buttonRect);
+  if (v.y - v.x <= 0.f) return false;
+  const float pixelsPerUnit = at->size.x / (v.y - v.x);
+  const float reach = 0.4f * at->size.x;
+  float dx = std::clamp(((v.x + v.y) - (b.x + b.y)) * 0.5f * pixelsPerUnit, -reach, reach);
+  if (std::fabs(dx) < 1.f) return false;
+  if (std::fabs(dx) < 20.f) dx = std::copysign(20.f, dx);  // past the drag threshold
+  return input_.swipeWidget(view->object(), {dx, 0.f});
+}
 
 engine::SceneObject* Autopilot::findButtonCalling(engine::Scene& s, const std::string& operation) const {
   for (engine::Button* b : s.findComponents<engine::Button>())
@@ -176,15 +222,26 @@ void Autopilot::garage(engine::Scene& s) {
       engine::SceneObject* strip = menu->contentButtons.get();
       engine::Transform* button = strip ? strip->transform().findChild(plan_.bus) : nullptr;
       if (!button || !click(&button->object())) {
+        // Out of sight on the carousel: a player swipes it into view first.
+        if (button && ++browseClicks_ <= 40 && swipeToward(button->object())) {
+          refusedTaps_ = 0;
+          return;
+        }
         std::string names;
         if (strip)
           for (engine::Transform* c : strip->transform().children()) names += (names.empty() ? "" : ", ") + c->object().name();
+        if (button) {
+          std::fprintf(stderr, "stopline: the garage's %s button: %s\n", plan_.bus.c_str(), tapRefusal_.c_str());
+          stopRun(2);
+          return;
+        }
         std::fprintf(stderr, "stopline: no bus '%s' in the garage (buses: %s)\n", plan_.bus.c_str(), names.c_str());
         stopRun(2);
       }
       return;  // the selection shows from the next frame
     }
     busChosen_ = true;
+    browseClicks_ = 0;
     busName_ = v->busName();
     if (missionWanted_ <= 0) missionWanted_ = v->actual_mission_number + 1;
     if (plan_.wholeCatalogue) {
@@ -214,7 +271,8 @@ void Autopilot::garage(engine::Scene& s) {
     }
     const char* op = shown < missionWanted_ ? "OnRightButtonClick" : "OnLeftButtonClick";
     if (!click(findButtonCalling(s, op))) {
-      std::fprintf(stderr, "stopline: the garage has no usable %s button\n", shown < missionWanted_ ? "next" : "previous");
+      std::fprintf(stderr, "stopline: the garage has no usable %s button (%s)\n",
+                   shown < missionWanted_ ? "next" : "previous", tapRefusal_.c_str());
       stopRun(2);
     }
     return;
@@ -229,7 +287,7 @@ void Autopilot::garage(engine::Scene& s) {
     return;
   }
   if (!click(menu->departNowButton.get())) {
-    std::fprintf(stderr, "stopline: the depart button cannot be pressed\n");
+    std::fprintf(stderr, "stopline: the depart button cannot be pressed (%s)\n", tapRefusal_.c_str());
     stopRun(2);
     return;
   }

@@ -88,7 +88,11 @@ class Autopilot {
   void stopRun(int code);
   void event(const std::string& what);
   void setAxes(float horizontal, float vertical);
+  // A tap on the widget, as a finger would press it; false when it cannot be pressed
+  // (the reason in tapRefusal_). Refused taps in a row past a limit end the run.
   bool click(engine::SceneObject* o);
+  // Swipes the scroll strip that holds `button` toward it; false when there is none.
+  bool swipeToward(engine::SceneObject& button);
   engine::SceneObject* findButtonCalling(engine::Scene& s, const std::string& operation) const;
 
   AutopilotPlan plan_;
@@ -125,6 +129,8 @@ class Autopilot {
   int servedSeen_ = 0;
   std::string stopLabel_;
   engine::Ref<engine::Toggle> doorsToggle_, handBrakeToggle_;
+  std::string tapRefusal_;
+  int refusedTaps_ = 0;
   bool trace_ = false;
   double nextTrace_ = 0.0;
 };

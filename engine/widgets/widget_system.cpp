@@ -311,6 +311,37 @@ const WidgetSystem::HitEntry* WidgetSystem::hitEntry(const Vec2& px) const {
   return nullptr;
 }
 
+std::optional<WidgetSystem::TapPoint> WidgetSystem::tapPoint(SceneObject& o) const {
+  auto* handler = dynamic_cast<Component*>(pointerHandlerOn(o));
+  if (!handler) return std::nullopt;
+  std::optional<TapPoint> best;
+  float bestArea = 0.f;
+  for (const HitEntry& e : hits_) {
+    Graphic* g = e.graphic.get();
+    if (!g || !g->isActiveAndEnabled() || !g->hitTest || handlerFor(g, false) != handler) continue;
+    const glm::mat3 toCanvas = glm::inverse(e.fromCanvas);
+    Vec2 lo(1e30f), hi(-1e30f);
+    for (const Vec2& k : {e.lo, Vec2(e.hi.x, e.lo.y), e.hi, Vec2(e.lo.x, e.hi.y)}) {
+      const Vec2 c(toCanvas * glm::vec3(k, 1.f));
+      const Vec2 px(c.x * e.scale, builtScreen_.y - c.y * e.scale);
+      lo = glm::min(lo, px);
+      hi = glm::max(hi, px);
+    }
+    // What shows: inside the screen and inside the widget's clip.
+    lo = glm::max(lo, Vec2(0.f));
+    hi = glm::min(hi, builtScreen_);
+    if (e.clip.active()) {
+      lo = glm::max(lo, Vec2(e.clip.x, e.clip.y));
+      hi = glm::min(hi, Vec2(e.clip.x + e.clip.w, e.clip.y + e.clip.h));
+    }
+    const Vec2 size = hi - lo;
+    if (size.x <= 0.f || size.y <= 0.f || size.x * size.y <= bestArea) continue;
+    bestArea = size.x * size.y;
+    best = TapPoint{(lo + hi) * 0.5f, size, std::min(size.x, size.y)};
+  }
+  return best;
+}
+
 Component* WidgetSystem::handlerFor(Graphic* g, bool wantDrag, Component* from) const {
   Transform* t = from ? from->transform().parent() : g ? &g->transform() : nullptr;
   if (from && dynamic_cast<PointerHandler*>(from)->wantsDrag()) return from;

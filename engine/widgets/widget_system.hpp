@@ -4,6 +4,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/engine.hpp"
@@ -50,6 +52,17 @@ class WidgetSystem : public EngineSystem {
   void routePointer(const PointerEvent& e);
   // The topmost widget with hit-testing on under a framebuffer pixel, or null.
   Graphic* hitTest(const Vec2& px) const;
+  // Where a finger would press the widget on `o`, from the last layout: the centre of
+  // the largest part of its hit area that shows on screen (clipped), and that part's
+  // smaller side in pixels. None when no shown graphic leads a press to `o`'s handler.
+  struct TapPoint {
+    Vec2 position{0.f};
+    Vec2 size{0.f};  // of the part that shows, in pixels
+    float minSide = 0.f;
+  };
+  std::optional<TapPoint> tapPoint(SceneObject& o) const;
+  // The handler a press at `px` reaches, as routePointer decides it, or null.
+  Component* pressedAt(const Vec2& px) const { return handlerFor(hitTest(px), false); }
   // Lays out and builds without submitting (tests, tools).
   void build(Scene& scene, float gameDt = 0.f, float realDt = 0.f);
 

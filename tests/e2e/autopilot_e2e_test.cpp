@@ -161,6 +161,37 @@ TEST(AutopilotErrors, AnErrorLoggedDuringAMissionFailsTheRun) {
   EXPECT_NE(errors[0].find("OnScrollBarButtonClick"), std::string::npos) << errors[0];
 }
 
+// An invisible panel left over the whole garage: a finger cannot reach the depart
+// button, so neither can the autopilot.
+TEST(AutopilotErrors, AButtonUnderAnotherWidgetCannotBePressed) {
+  e2e::TempDir dir("covered");
+  const fs::path data = copyOfData(dir);
+  const fs::path sceneFile = data / "scenes" / "GameScene.json";
+  nlohmann::json scene = nlohmann::json::parse(std::ifstream(sceneFile));
+  int menuId = -1;
+  nlohmann::json* menu = findComponent(scene["objects"], "MainMenuController", &menuId);
+  ASSERT_NE(menu, nullptr);
+  nlohmann::json* ui = findObject(scene["objects"], (*menu)["fields"]["MenuUI"]["object"].get<int>());
+  ASSERT_NE(ui, nullptr);
+  (*ui)["children"].push_back(
+      {{"name", "LeftoverPanel"},
+       {"id", 990001},
+       {"components",
+        {{{"type", "LayoutRect"},
+          {"id", 990002},
+          {"fields", {{"anchorMin", {0.0, 0.0}}, {"anchorMax", {1.0, 1.0}}, {"size", {0.0, 0.0}}}}},
+         {{"type", "Image"}, {"id", 990003}, {"fields", {{"color", {0.0, 0.0, 0.0, 0.0}}}}}}}});
+  std::ofstream(sceneFile) << scene.dump();
+
+  const GameRun run = e2e::runGame(
+      headless(dir, {"--autopilot", "--bus", "URBAN_NEW_YORK_BUS", "--mission", "1", "--quit-after", "300"},
+               data.string()),
+      kWallLimit);
+  EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
+  EXPECT_EQ(run.out.find("departure"), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find("LeftoverPanel' is on top of it"), std::string::npos) << run.err;
+}
+
 // A bus whose catalogue is gone plays nothing and reports nothing: both the bus's own
 // run and the every-mission run count that as a failure.
 TEST(WholeCatalogue, ABusWithoutMissionsFailsTheRun) {

@@ -1,3 +1,4 @@
+#include "engine/input/scripted_input.hpp"
 #include "engine/widgets/image.hpp"
 #include "engine/widgets/layout_group.hpp"
 #include "engine/widgets/on_screen_controls.hpp"
@@ -232,4 +233,73 @@ TEST_F(WidgetFixture, PedalsAndWheelHoldTheirAxes) {
   pointer(K::up, centre + Vec2(80, 0), 3);
   for (int i = 0; i < 30; ++i) frame();  // half a second at 360°/s: back to centre
   EXPECT_FLOAT_EQ(input->axis("Horizontal"), 0.f);
+}
+
+// A scripted tap is a finger's: it reaches a button only where a press on screen would.
+TEST_F(WidgetFixture, ScriptedTapPressesOnlyWhatShowsOnTop) {
+  struct Case {
+    const char* name;
+    Vec2 size, pos;   // the button's, canvas units from the middle
+    bool covered;     // a plain image drawn over it
+    bool interactable;
+    const char* refusal;  // empty: the tap clicks
+  };
+  const Case cases[] = {
+      {"clear", {100, 60}, {0, 0}, false, true, ""},
+      {"covered", {100, 60}, {0, 0}, true, true, "'Canvas/Cover' is on top of it"},
+      {"off screen", {100, 60}, {900, 0}, false, true, "does not show on screen"},
+      {"half off screen: pressed where it shows", {100, 60}, {650, 0}, false, true, ""},
+      {"too small", {100, 6}, {0, 0}, false, true, "pixels across"},
+      {"switched off", {100, 60}, {0, 0}, false, false, "takes no pointer now"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Counts n;
+    LayoutRect& r = rect("Button", c.size, nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, c.pos);
+    Button& b = countingButton(r, n);
+    b.interactable = c.interactable;
+    if (c.covered) rect("Cover", {300, 300}).object().addComponent<Image>();
+    frame();
+    ScriptedInput finger(*input);
+    std::string why;
+    const bool taken = finger.tapWidget(r.object(), &why);
+    frame();
+    if (*c.refusal) {
+      EXPECT_FALSE(taken);
+      EXPECT_NE(why.find(c.refusal), std::string::npos) << why;
+      EXPECT_EQ(n.click, 0);
+    } else {
+      EXPECT_TRUE(taken) << why;
+      EXPECT_EQ(n.press, 1);
+      EXPECT_EQ(n.click, 1);
+    }
+    const std::vector<Transform*> made = canvas->transform().children();
+    for (Transform* t : made) scene->destroy(t->object());
+    frame();
+  }
+}
+
+// A button slid out of a clipped strip shows nowhere; a swipe brings it back.
+TEST_F(WidgetFixture, ScriptedSwipeSlidesAStripAndItsButtonsComeIntoReach) {
+  auto& view = rect("View", {200, 100});
+  view.object().addComponent<Image>();
+  view.object().addComponent<ClipRect>();
+  auto& strip = view.object().addComponent<ScrollStrip>();
+  auto& content = rect("Content", {600, 100}, &view.object(), {0.f, 0.5f}, {0.f, 0.5f});
+  strip.content = &content;
+  Counts n;
+  auto& far = rect("Far", {100, 80}, &content.object(), {0.f, 0.5f}, {0.5f, 0.5f}, {500, 0});
+  countingButton(far, n);
+  frame();
+  ScriptedInput finger(*input);
+  std::string why;
+  EXPECT_FALSE(finger.tapWidget(far.object(), &why));
+  EXPECT_NE(why.find("does not show"), std::string::npos) << why;
+  ASSERT_TRUE(finger.swipeWidget(view.object(), {-400, 0}));
+  frame();
+  EXPECT_EQ(n.click, 0);  // the swipe took over from the button under it
+  frame();
+  EXPECT_TRUE(finger.tapWidget(far.object(), &why)) << why;
+  frame();
+  EXPECT_EQ(n.click, 1);
 }
