@@ -21,10 +21,10 @@ namespace fs = std::filesystem;
 namespace {
 constexpr int kFormatVersion = 1;
 
-bool writeAll(int fd, const std::string& data) {
+bool writeAll(FileCalls& calls, int fd, const std::string& data) {
   size_t off = 0;
   while (off < data.size()) {
-    ssize_t n = ::write(fd, data.data() + off, data.size() - off);
+    long n = calls.write(fd, data.data() + off, data.size() - off);
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -34,6 +34,17 @@ bool writeAll(int fd, const std::string& data) {
   return true;
 }
 }  // namespace
+
+int FileCalls::open(const std::string& path, int flags, int mode) { return ::open(path.c_str(), flags, mode); }
+long FileCalls::write(int fd, const char* data, size_t size) { return ::write(fd, data, size); }
+int FileCalls::fsync(int fd) { return ::fsync(fd); }
+int FileCalls::close(int fd) { return ::close(fd); }
+int FileCalls::rename(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()); }
+int FileCalls::unlink(const std::string& path) { return ::unlink(path.c_str()); }
+FileCalls& FileCalls::system() {
+  static FileCalls calls;
+  return calls;
+}
 
 std::string SettingsStore::defaultPath() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -126,31 +137,32 @@ bool SettingsStore::save() {
   std::error_code ec;
   if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
   const std::string tmp = path_ + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  FileCalls& io = *calls_;
+  int fd = io.open(tmp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
     logError("settings could not be saved to '", path_, "': ", std::strerror(errno));
     return false;
   }
-  bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
+  bool ok = writeAll(io, fd, text) && io.fsync(fd) == 0;
   int err = errno;
-  ok = (::close(fd) == 0) && ok;
+  ok = (io.close(fd) == 0) && ok;
   if (!ok) {
-    ::unlink(tmp.c_str());
+    io.unlink(tmp);
     logError("settings could not be saved to '", path_, "': ", std::strerror(err));
     return false;
   }
-  if (::rename(tmp.c_str(), path_.c_str()) != 0) {
+  if (io.rename(tmp, path_) != 0) {
     err = errno;
-    ::unlink(tmp.c_str());
+    io.unlink(tmp);
     logError("settings could not be saved to '", path_, "': ", std::strerror(err));
     return false;
   }
   // The rename is durable only once the folder is flushed.
   const std::string dir = target.has_parent_path() ? target.parent_path().string() : ".";
-  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int dfd = io.open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
+    io.fsync(dfd);
+    io.close(dfd);
   }
   return true;
 }

@@ -6,6 +6,20 @@
 
 namespace engine {
 
+// The file calls a save makes. The default goes straight to the system; a test
+// can put its own in to watch their order or make one of them fail.
+class FileCalls {
+ public:
+  virtual ~FileCalls() = default;
+  virtual int open(const std::string& path, int flags, int mode);
+  virtual long write(int fd, const char* data, size_t size);
+  virtual int fsync(int fd);
+  virtual int close(int fd);
+  virtual int rename(const std::string& from, const std::string& to);
+  virtual int unlink(const std::string& path);
+  static FileCalls& system();
+};
+
 // Typed key-value settings kept in one JSON file in the per-user data folder.
 // Saved by atomic replace; a damaged file is moved aside as "*.bad" and the
 // game starts from defaults.
@@ -34,6 +48,9 @@ class SettingsStore {
   // The last open found a damaged file and moved it aside.
   bool recoveredFromDamage() const { return recovered_; }
 
+  // Null puts the system's calls back.
+  void useFileCalls(FileCalls* calls) { calls_ = calls ? calls : &FileCalls::system(); }
+
   // Default location: the per-user data folder of the game.
   static std::string defaultPath();
 
@@ -41,6 +58,7 @@ class SettingsStore {
   std::string path_;
   std::map<std::string, Entry> values_;
   bool recovered_ = false;
+  FileCalls* calls_ = &FileCalls::system();
 };
 
 }  // namespace engine

@@ -167,3 +167,21 @@ TEST_F(ControlsTest, RedPanelWarnsWhilePushingAgainstTheHandBrake) {
   Engine::get().frame(0.02);
   EXPECT_FLOAT_EQ(controller.steerInput, -0.5f);
 }
+
+TEST_F(ControlsTest, EitherControlKeySelectsReverseInTwoPedalMode) {
+  auto& controller = bus->addComponent<vehicle::BusPhysicsController>();
+  auto& driver = bus->addComponent<DriverInput>();
+  driver.target = &controller;
+  driver.continuousForwardReverse = false;
+  input->setScriptedAxis("Vertical", -0.5f);
+  for (Key ctrl : {Key::LeftControl, Key::RightControl}) {
+    input->queueKey(ctrl, true);
+    Engine::get().frame(0.02);
+    EXPECT_FLOAT_EQ(controller.throttleInput, -0.5f) << (ctrl == Key::LeftControl ? "left" : "right");
+    EXPECT_FLOAT_EQ(controller.brakeInput, 0.f);
+    input->queueKey(ctrl, false);
+    Engine::get().frame(0.02);
+    EXPECT_FLOAT_EQ(controller.throttleInput, 0.f) << "released: the pedal brakes again";
+    EXPECT_FLOAT_EQ(controller.brakeInput, 0.5f);
+  }
+}

@@ -16,6 +16,7 @@ TEST(PedalMapping, ContinuousAndTwoPedalModes) {
       {"rolling forward, accelerator", {0, 0.8f, 5.f, false, true, false}, 0.8f, 0.f},
       {"rolling forward, brake pedal", {0, -0.6f, 5.f, false, true, false}, 0.f, 0.6f},
       {"standing, brake pedal reverses", {0, -0.6f, 0.f, false, true, false}, -0.6f, 0.f},
+      {"standing, light brake pedal reverses", {0, -0.3f, 0.f, false, true, false}, -0.3f, 0.f},
       {"standing, tiny reverse is ignored", {0, -0.05f, 0.f, false, true, false}, 0.f, 0.f},
       {"standing, accelerator drives", {0, 0.7f, 0.f, false, true, false}, 0.7f, 0.f},
       {"rolling back fast, accelerator brakes", {0, 0.7f, -0.5f, false, true, false}, 0.f, 0.7f},

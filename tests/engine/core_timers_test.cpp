@@ -61,11 +61,18 @@ TEST_F(TimersTest, CancelByNameStopsEveryPendingOne) {
   counter->startTimer("Tick", 1.f);
   counter->startTimer("Tick", 2.f);
   counter->startRepeatingTimer("Tick", 0.5f, 0.5f);
+  int other = 0;
+  counter->startTimer("Other", 1.f, [&] { ++other; });  // same owner, another name
+  auto& neighbour = scene->createObject("D").addComponent<Counter>();
+  neighbour.startTimer("Tick", 1.f);  // same name, another owner
   EXPECT_TRUE(counter->timerPending("Tick"));
   counter->cancelTimers("Tick");
   EXPECT_FALSE(counter->timerPending("Tick"));
+  EXPECT_TRUE(counter->timerPending("Other"));
   run(3.0);
   EXPECT_EQ(counter->ticks, 0);
+  EXPECT_EQ(other, 1);
+  EXPECT_EQ(neighbour.ticks, 1);
 }
 
 TEST_F(TimersTest, TimeScaleZeroFreezesTimers) {

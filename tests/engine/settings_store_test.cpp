@@ -8,6 +8,7 @@
 #include <limits>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -25,6 +26,32 @@ std::string slurp(const fs::path& p) {
   ss << in.rdbuf();
   return ss.str();
 }
+
+// Passes every call on to the system and notes the ones that order a save.
+struct TracingCalls : FileCalls {
+  std::vector<std::string> trace;
+  std::map<int, std::string> names;
+  static std::string base(const std::string& p) {
+    return fs::is_directory(p) ? "folder" : fs::path(p).filename().string();
+  }
+  int open(const std::string& path, int flags, int mode) override {
+    int fd = FileCalls::open(path, flags, mode);
+    if (fd >= 0) names[fd] = base(path);
+    return fd;
+  }
+  long write(int fd, const char* data, size_t size) override {
+    if (trace.empty() || trace.back() != "write " + names[fd]) trace.push_back("write " + names[fd]);
+    return FileCalls::write(fd, data, size);
+  }
+  int fsync(int fd) override {
+    trace.push_back("flush " + names[fd]);
+    return FileCalls::fsync(fd);
+  }
+  int rename(const std::string& from, const std::string& to) override {
+    trace.push_back("rename " + base(from) + " " + base(to));
+    return FileCalls::rename(from, to);
+  }
+};
 
 struct SettingsTest : ::testing::Test {
   scenetest::TempDir dir;
@@ -100,6 +127,20 @@ TEST_F(SettingsTest, FailedSaveReportsAndKeepsTheOldFile) {
   SettingsStore reread;
   reread.open(path());
   EXPECT_EQ(reread.getInt("LAST_SELECTED_VEHICLE"), 4);
+}
+
+TEST_F(SettingsTest, SaveWritesFlushesRenamesThenFlushesTheFolder) {
+  TracingCalls calls;
+  SettingsStore s;
+  s.useFileCalls(&calls);
+  s.open(path());
+  s.setInt("LAST_SELECTED_VEHICLE", 4);
+  ASSERT_TRUE(s.save());
+  ASSERT_EQ(calls.trace.size(), 4u) << ::testing::PrintToString(calls.trace);
+  const std::string tmp = calls.trace[0].substr(6);
+  EXPECT_NE(tmp, "settings.json") << "never written in place";
+  EXPECT_EQ(calls.trace, (std::vector<std::string>{"write " + tmp, "flush " + tmp,
+                                                    "rename " + tmp + " settings.json", "flush folder"}));
 }
 
 TEST_F(SettingsTest, KillingTheProcessWhileItSavesNeverLeavesAFileThatFailsToLoad) {

@@ -65,6 +65,22 @@ TEST_F(TriggerTest, EventsComeAfterTheStepWithTheOtherCollidersTag) {
   EXPECT_EQ(tag, "Player");
 }
 
+TEST_F(TriggerTest, AHopFromOneVolumeIntoTheNextInOneStepLeavesBeforeItEnters) {
+  Log both;
+  auto& first = box("First", {0, 1, 0}, {2, 2, 2}, 0.f, true);
+  auto& second = box("Second", {3, 1, 0}, {2, 2, 2}, 0.f, true);
+  first.addComponent<Listener>().onEvent = [&](Collider&, bool enter) { both.push_back(enter ? "enter:First" : "leave:First"); };
+  second.addComponent<Listener>().onEvent = [&](Collider&, bool enter) { both.push_back(enter ? "enter:Second" : "leave:Second"); };
+  auto& walker = box("Walker", {-3, 1, 0}, {0.4f, 0.4f, 0.4f}, 0.f);
+  steps(1);
+  walker.transform().setPosition({0, 1, 0});
+  steps(1);
+  ASSERT_EQ(both, (Log{"enter:First"}));
+  walker.transform().setPosition({3, 1, 0});  // out of the first and into the second at once
+  steps(1);
+  EXPECT_EQ(both, (Log{"enter:First", "leave:First", "enter:Second"}));
+}
+
 TEST_F(TriggerTest, DestroyingInsideACallbackIsSafeAndOthersHearTheLeave) {
   auto& volume = box("Volume", {0, 1, 0}, {4, 4, 4}, 0.f, true);
   auto& heard = volume.addComponent<Listener>();

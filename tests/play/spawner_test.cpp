@@ -106,3 +106,23 @@ TEST_F(SpawnerTest, DrivingOffMidBoardingEndsTheBoardingWithoutServingTheStop) {
   EXPECT_EQ(GameController::totalStopPointsCount, 2);
   EXPECT_TRUE(stop->component<BusStop>()->stopHere);
 }
+
+TEST_F(SpawnerTest, AnArticulatedBusEmptiesTheStopOnlyWhenItsLastColliderLeaves) {
+  auto& trailer = scene->createObject("TrailerShape", &busCollider->transform().parent()->object().transform());
+  trailer.setTag("Player");
+  auto& trailerCollider = trailer.addComponent<BoxCollider>();
+  spawner->onTriggerEnter(*busCollider);
+  spawner->onTriggerEnter(trailerCollider);
+  const size_t spawned = waiting().size();
+  ASSERT_GE(spawned, 1u);
+
+  spawner->onTriggerLeave(*busCollider);  // the tractor is out, the trailer still inside
+  scene->flushDestroyed();
+  EXPECT_EQ(waiting().size(), spawned);
+  EXPECT_TRUE(spawner->dontNeedToSpawn);
+
+  spawner->onTriggerLeave(trailerCollider);
+  scene->flushDestroyed();
+  EXPECT_TRUE(waiting().empty());
+  EXPECT_FALSE(spawner->dontNeedToSpawn);
+}

@@ -114,6 +114,17 @@ TEST_F(WrongTurn, FirstWayInStraightLeftRightOrderWinsNotTheShortest) {
   EXPECT_EQ(route(), (std::vector<int>{4, 5, 12, 20, 30, 31, 32, 11}));
 }
 
+TEST_F(WrongTurn, WithNoWayStraightOnLeftIsTriedBeforeRight) {
+  wp(22);
+  at(20).left = &at(21);
+  at(21).next = &at(11);
+  at(20).right = &at(22);
+  at(22).next = &at(11);
+  PathFinder::Find(&at(20), nullptr);
+  EXPECT_EQ(route(), (std::vector<int>{4, 5, 12, 20, 21, 11}));
+  EXPECT_FALSE(at(22).isInThePath);
+}
+
 TEST_F(WrongTurn, LoopsAndTheStartAreNeverEnteredTwice) {
   // 20 -> 21 -> 20 (start) and 21 -> 22 -> 21 (on the search path) before the way out.
   wp(22);
