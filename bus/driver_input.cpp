@@ -1,11 +1,15 @@
 #include "bus/driver_input.hpp"
 
+#include <cmath>
+
 #include "bus/pedal_mapping.hpp"
 #include "engine/engine.hpp"
 #include "engine/input/input.hpp"
 #include "engine/scene.hpp"
 #include "engine/widgets/selectable.hpp"
 #include "play/game_controller.hpp"
+#include "road/path_finder.hpp"
+#include "road/route_progress.hpp"
 #include "vehicle/bus_physics_controller.hpp"
 
 void DriverInput::onFrame() {
@@ -40,7 +44,17 @@ void DriverInput::onPhysicsStep() {
   c->brakeInput = cmd.brake;
   c->handBrakeInput = cmd.handBrake;
   if (resetRequested) {
-    c->reset();
+    resetOntoRoute(*c);
     resetRequested = false;
   }
+}
+
+void DriverInput::resetOntoRoute(vehicle::BusPhysicsController& c) {
+  // Back on the lane at the last waypoint passed, facing the way on; without a
+  // route the bus is only righted where it stands.
+  if (auto spot = lastPassedOnRoute(PathFinder::arrayOfPath, c.transform().position())) {
+    const float yaw = glm::degrees(std::atan2(spot->heading.x, spot->heading.z));
+    c.transform().setPositionAndRotation(spot->point, engine::quatFromEuler({0.f, yaw, 0.f}));
+  }
+  c.reset();
 }

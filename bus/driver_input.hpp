@@ -25,4 +25,6 @@ class DriverInput : public engine::Component {
 
   void onFrame() override;
   void onPhysicsStep() override;
+  // The reset: the bus stands on the route at the last waypoint it passed.
+  static void resetOntoRoute(vehicle::BusPhysicsController& c);
 };

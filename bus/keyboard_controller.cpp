@@ -1,5 +1,6 @@
 #include "bus/keyboard_controller.hpp"
 
+#include "bus/control_settings.hpp"
 #include "bus/door_controller.hpp"
 #include "engine/engine.hpp"
 #include "engine/input/input.hpp"
@@ -18,6 +19,7 @@ engine::Toggle* toggleNamed(engine::Scene& s, const char* name) {
 void KeyboardController::onStart() {
   toggleDoors = toggleNamed(scene(), "ToggleDoors");
   toggleHandBrake = toggleNamed(scene(), "ToggleHandBrake");
+  if (auto* input = engine::Engine::get().system<engine::Input>()) controls::applyKeyboardRates(*input);
 }
 
 engine::SceneObject* KeyboardController::lightsObject() {

@@ -90,11 +90,14 @@ void mobileControls(engine::Scene& s, Hud& out) {
   canvas.sortOrder = 1;
   canvas.setEnabled(false);
   out.mobileControl = &canvas;
-  auto& wheel = uiRect(s, root, "SteeringWheel", at({0.f, 0.f}), {28.f, 28.f}, {236.f, 236.f});
-  uiImage(wheel.object(), {0.95f, 0.95f, 0.95f, 0.8f}, uiTextures().wheelSprite);
+  // The wheel turns about its own centre: its pivot is the middle of its rectangle.
+  constexpr float kWheel = 236.f;
+  auto& wheel = uiRect(s, root, "SteeringWheel", Anchor{{0.f, 0.f}, {0.f, 0.f}, {0.5f, 0.5f}},
+                       {28.f + kWheel * 0.5f, 28.f + kWheel * 0.5f}, {kWheel, kWheel});
+  uiImage(wheel.object(), {0.97f, 0.97f, 0.97f, 0.97f}, uiTextures().wheelSprite);
   wheel.object().addComponent<engine::OnScreenWheel>().axis = "Horizontal";
-  uiText(s, wheel.object(), "Hint", "STEER", 14.f, Alignment::MiddleCenter, kInkLight,
-         Anchor{{0.f, 0.f}, {1.f, 0.f}, {0.5f, 0.f}}, {0.f, -22.f}, {0.f, 20.f}, true);
+  uiText(s, root, "SteerHint", "STEER", 14.f, Alignment::MiddleCenter, kInkLight, at({0.f, 0.f}), {28.f, 6.f},
+         {kWheel, 20.f}, true);
   auto pedal = [&](const char* name, const char* word, const char* glyph, float x, float value, const engine::Color& c) {
     auto& p = uiRect(s, root, name, at({1.f, 0.f}), {x, 28.f}, {112.f, 176.f});
     uiImage(p.object(), c);
@@ -107,8 +110,8 @@ void mobileControls(engine::Scene& s, Hud& out) {
     b.value = value;
     b.rate = 3.f;
   };
-  pedal("PedalBrake", "BRAKE", "\u25BC", -28.f - 112.f - 16.f, -1.f, {0.62f, 0.16f, 0.14f, 0.85f});
-  pedal("PedalAccelerator", "GAS", "\u25B2", -28.f, 1.f, {0.13f, 0.55f, 0.26f, 0.85f});
+  pedal("PedalBrake", "BRAKE", "\u25BC", -28.f - 112.f - 16.f, -1.f, {0.62f, 0.16f, 0.14f, 0.96f});
+  pedal("PedalAccelerator", "GAS", "\u25B2", -28.f, 1.f, {0.13f, 0.55f, 0.26f, 0.96f});
 }
 
 }  // namespace

@@ -53,6 +53,15 @@ void BusPhysicsController::applyTuning() {
     w.suspensionDamping = tuning.suspensionDamping;
     w.grip = tuning.tyreGrip;
   }
+  // Wheelbase: from the steered axle to the middle of the others.
+  float front = 0.f, rear = 0.f;
+  int nFront = 0, nRear = 0;
+  for (size_t i = 0; i < wheels_.size(); ++i) {
+    const float z = transform().inverseTransformPoint(wheels_[i]->transform().position()).z;
+    if (specs_[i].steered) front += z, ++nFront;
+    else rear += z, ++nRear;
+  }
+  wheelbase_ = nFront && nRear ? std::fabs(front / float(nFront) - rear / float(nRear)) : 0.f;
   if (!enabled()) holdStill();
 }
 
@@ -160,8 +169,9 @@ void BusPhysicsController::drive(float dt) {
     if (gear_ < 0) wheelTorque = -wheelTorque;
   }
 
-  // Steering turns towards the input at a limited rate.
-  const float target = steer * tuning.maxSteerAngle;
+  // Steering turns towards the input at a limited rate, within the angle the speed allows.
+  const float lock = steerLimitAt(speed);
+  const float target = std::clamp(steer * tuning.maxSteerAngle, -lock, lock);
   const float stepDeg = tuning.steerSpeed * dt;
   steerAngle_ += std::clamp(target - steerAngle_, -stepDeg, stepDeg);
 
@@ -179,6 +189,14 @@ void BusPhysicsController::drive(float dt) {
   const float v2 = glm::dot(v, v);
   if (v2 > 0.01f && !rb->sleeping())
     rb->addForce(-glm::normalize(v) * (0.5f * 1.2f * tuning.dragArea * v2));
+}
+
+float BusPhysicsController::steerLimitAt(float speed) const {
+  float lock = tuning.maxSteerAngle;
+  const float v2 = speed * speed;
+  if (tuning.steerLateralLimit > 0.f && wheelbase_ > 0.5f && v2 > 1.f)
+    lock = std::min(lock, glm::degrees(std::atan(tuning.steerLateralLimit * wheelbase_ / v2)));
+  return lock;
 }
 
 void BusPhysicsController::reset() {

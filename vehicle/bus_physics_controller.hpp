@@ -30,6 +30,9 @@ class BusPhysicsController : public engine::Component {
   float forwardSpeed() const;  // m/s along the bus's forward axis, negative backwards
   float currentSteerAngle() const { return steerAngle_; }  // degrees, positive right
   float maxSteerAngle() const { return tuning.maxSteerAngle; }
+  // The largest wheel angle the steering gives at `speed` (m/s).
+  float steerLimitAt(float speed) const;
+  float wheelbase() const { return wheelbase_; }  // m, steered axle to the others
   float engineSpeed() const { return engineRpm_; }  // rpm, negative in reverse
   int gear() const { return gear_; }               // -1 reverse, 1.. forward gears
   const std::vector<engine::Wheel*>& wheels() const { return wheels_; }
@@ -59,6 +62,7 @@ class BusPhysicsController : public engine::Component {
   std::vector<engine::Ref<engine::Wheel>> wheelRefs_;
   std::vector<WheelSpec> specs_;
   float steerAngle_ = 0.f;
+  float wheelbase_ = 0.f;
   float engineRpm_ = 0.f;
   int gear_ = 1;
   float shiftTimer_ = 0.f;

@@ -72,13 +72,25 @@ void FollowCamera::follow(float dt, bool snap) {
       break;
     }
     case FollowCameraMode::smoothFollow: {
-      Vec3 back = t.forward();
-      back.y = 0.f;
-      back = glm::length(back) > 1e-3f ? glm::normalize(back) : kForward;
-      const Vec3 want = t.position() - back * followDistance + Vec3(0, followHeight, 0);
+      // The view turns after the bus's heading, damped and never past it; it
+      // does not take the body's pitch or roll, so the horizon stays level.
+      Vec3 fwd = t.forward();
+      fwd.y = 0.f;
+      const float busYaw = glm::length(fwd) > 1e-3f ? std::atan2(fwd.x, fwd.z) : yaw_;
       const float k = snap ? 1.f : 1.f - std::exp(-followDamping * std::max(dt, 0.f));
-      const Vec3 pos = glm::mix(cam.position(), want, k);
-      cam.setPositionAndRotation(pos, lookRotation(focus - pos));
+      float turn = busYaw - yaw_;
+      while (turn > float(M_PI)) turn -= 2.f * float(M_PI);
+      while (turn < -float(M_PI)) turn += 2.f * float(M_PI);
+      yaw_ += turn * k;
+      // Suspension bounce stays out of the picture; height follows more slowly.
+      const float kh = snap ? 1.f : 1.f - std::exp(-2.f * followDamping * std::max(dt, 0.f));
+      height_ = glm::mix(height_, t.position().y, kh);
+      const Vec3 back{std::sin(yaw_), 0.f, std::cos(yaw_)};
+      Vec3 base = t.position();
+      base.y = height_;
+      const Vec3 pos = base - back * followDistance + Vec3(0, followHeight, 0);
+      const float pitch = glm::degrees(std::atan2(followHeight - lookHeight, followDistance));
+      cam.setPositionAndRotation(pos, quatFromEuler({pitch, glm::degrees(yaw_), 0.f}));
       break;
     }
     case FollowCameraMode::orbit: {

@@ -54,6 +54,7 @@ class FollowCamera : public engine::Component {
   engine::Vec2 dragFrom_{0.f};
   int dragId_ = 0;
   float orbitYaw_ = 0.f, orbitPitch_ = 20.f;
+  float yaw_ = 0.f, height_ = 0.f;  // the follow view's damped heading (radians) and ground height
 };
 
 }  // namespace vehicle

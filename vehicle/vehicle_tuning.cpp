@@ -55,6 +55,7 @@ void eachField(VehicleTuning& t, F&& f) {
   f("tyreGrip", t.tyreGrip);
   f("maxSteerAngle", t.maxSteerAngle);
   f("steerSpeed", t.steerSpeed);
+  f("steerLateralLimit", t.steerLateralLimit);
   f("idleRpm", t.idleRpm);
   f("maxRpm", t.maxRpm);
   f("gearRatios", t.gearRatios);

@@ -35,6 +35,10 @@ struct VehicleTuning {
   float tyreGrip = 0.95f;                     // friction coefficient
   float maxSteerAngle = 30.f;                 // degrees at full lock
   float steerSpeed = 90.f;                    // degrees per second at the wheels
+  // m/s²: at speed the wheel angle is held to what pulls the bus sideways at
+  // most this hard, so a full steer at 50 km/h is a lane change, not a spin.
+  // 0: no limit.
+  float steerLateralLimit = 3.5f;
   // Full-throttle engine torque against engine speed; linear between points.
   std::vector<TorquePoint> torqueCurve{{600, 700}, {1000, 1100}, {1400, 1200},
                                        {1800, 1050}, {2200, 850}, {2500, 600}};

@@ -77,9 +77,15 @@ void Input::beginFrame(Scene*) {
 
   // Axes follow real time: steering keeps working while the game is paused.
   const float dt = Engine::get().clock().unscaledDeltaTime();
-  keyH_.step(held(Key::Left) || held(Key::A), held(Key::Right) || held(Key::D), dt);
-  keyV_.step(held(Key::Down) || held(Key::S), held(Key::Up) || held(Key::W), dt);
+  keyH_.step(anyHeld(keysH_.negative), anyHeld(keysH_.positive), dt);
+  keyV_.step(anyHeld(keysV_.negative), anyHeld(keysV_.positive), dt);
   if (poll_) readPads();
+}
+
+bool Input::anyHeld(const std::vector<Key>& keys) const {
+  for (Key k : keys)
+    if (held(k)) return true;
+  return false;
 }
 
 float Input::axis(const std::string& name) const {

@@ -46,8 +46,16 @@ class Input : public EngineSystem {
   bool released(Key k) const { return released_[idx(k)]; }
 
   // A named axis in [-1, 1]: keyboard + gamepad + on-screen controls + scripted, clamped.
-  // "Horizontal": Left/A negative, Right/D positive. "Vertical": Down/S negative, Up/W positive.
+  // "Horizontal": Left negative, Right positive. "Vertical": Down negative, Up positive.
   float axis(const std::string& name) const;
+
+  // The keys that move the two keyboard axes. Letter keys stay free for the
+  // game's own shortcuts, so no key both drives and does something else.
+  struct AxisKeys {
+    std::vector<Key> negative, positive;
+  };
+  const AxisKeys& axisKeys(bool horizontal) const { return horizontal ? keysH_ : keysV_; }
+  void setAxisKeys(bool horizontal, AxisKeys keys) { (horizontal ? keysH_ : keysV_) = std::move(keys); }
 
   // Pointer events of this frame in order, and the touches now down.
   const std::vector<PointerEvent>& pointerEvents() const { return pointerEvents_; }
@@ -95,6 +103,8 @@ class Input : public EngineSystem {
   std::vector<Touch> touches_;
   Vec2 mouse_{0.f};
   KeyAxis keyH_, keyV_;
+  AxisKeys keysH_{{Key::Left}, {Key::Right}}, keysV_{{Key::Down}, {Key::Up}};
+  bool anyHeld(const std::vector<Key>& keys) const;
   PadAxes pad_;
   float deadZone_ = 0.05f;
   std::map<const void*, std::map<std::string, float>> heldAxes_;

@@ -8,12 +8,18 @@
 #include "bus/ui_button_target.hpp"
 #include "engine/engine.hpp"
 #include "engine/input/input.hpp"
+#include "engine/physics/collider.hpp"
 #include "engine/scene.hpp"
 #include "engine/scene_manager.hpp"
 #include "engine/widgets/selectable.hpp"
 #include "play/game_controller.hpp"
 #include "play/play_registration.hpp"
+#include "road/path_finder.hpp"
+#include "road/road_registration.hpp"
+#include "road/waypoint.hpp"
+#include "vehicle/bus_builder.hpp"
 #include "vehicle/bus_physics_controller.hpp"
+#include "vehicle/follow_camera.hpp"
 #include "vehicle/vehicle_manager.hpp"
 #include "vehicle/vehicle_registration.hpp"
 
@@ -45,6 +51,7 @@ struct ControlsTest : ::testing::Test {
     vehicle::registerVehicleComponents(r);
     registerPlayComponents(r);
     registerBusComponents(r);
+    registerRoadComponents(r);
     r.type<Recorder>("Recorder")
         .op("OnDirectionalLightLeftOnOff", &Recorder::left)
         .op("OnDirectionalLightRightOnOff", &Recorder::right)
@@ -184,4 +191,102 @@ TEST_F(ControlsTest, EitherControlKeySelectsReverseInTwoPedalMode) {
     EXPECT_FLOAT_EQ(controller.throttleInput, 0.f) << "released: the pedal brakes again";
     EXPECT_FLOAT_EQ(controller.brakeInput, 0.5f);
   }
+}
+
+// Every key that moves a driving axis does nothing else, and every shortcut
+// (indicators, doors, hand brake, camera view, reset) leaves the axes alone.
+TEST_F(ControlsTest, NoKeyBothDrivesAndFiresAShortcut) {
+  scene->createObject("Keyboard").addComponent<KeyboardController>();
+  auto& relay = doorsToggle->object().addComponent<UiButtonTarget>();
+  relay.target = bus;
+  relay.targetFunction = "OnDoorOpenClose";
+  auto& cam = scene->createObject("Camera").addComponent<vehicle::FollowCamera>();
+  cam.target = bus;
+  auto& controller = bus->addComponent<vehicle::BusPhysicsController>();
+  auto& driver = bus->addComponent<DriverInput>();
+  driver.target = &controller;
+  controller.setEnabled(false);  // a reset request then stays visible
+  Engine::get().frame(0.02);
+
+  auto shortcutsFired = [&] {
+    std::string fired;
+    if (doorsToggle->isOn) fired += " doors";
+    if (handBrake->isOn) fired += " hand-brake";
+    if (!lamps->log.empty()) fired += " indicators";
+    if (cam.mode != vehicle::FollowCameraMode::smoothFollow) fired += " camera";
+    if (driver.resetRequested) fired += " reset";
+    return fired;
+  };
+  std::vector<Key> driving;
+  for (bool h : {true, false})
+    for (const auto* keys : {&input->axisKeys(h).negative, &input->axisKeys(h).positive})
+      driving.insert(driving.end(), keys->begin(), keys->end());
+  ASSERT_EQ(driving.size(), 4u);
+  for (Key k : driving) {
+    input->queueKey(k, true);
+    float moved = 0.f;
+    for (int i = 0; i < 10; ++i) {
+      Engine::get().frame(0.02);
+      moved = std::max(moved, std::fabs(input->axis("Horizontal")) + std::fabs(input->axis("Vertical")));
+    }
+    input->queueKey(k, false);
+    for (int i = 0; i < 30; ++i) Engine::get().frame(0.02);
+    EXPECT_GT(moved, 0.2f) << keyName(k) << " does not drive";
+    EXPECT_EQ(shortcutsFired(), "") << keyName(k) << " drives and also fires a shortcut";
+  }
+  for (Key k : {Key::LeftShift, Key::RightShift, Key::D, Key::Space, Key::C, Key::Return}) {
+    input->queueKey(k, true);
+    float moved = 0.f;
+    for (int i = 0; i < 10; ++i) {
+      Engine::get().frame(0.02);
+      moved = std::max(moved, std::fabs(input->axis("Horizontal")) + std::fabs(input->axis("Vertical")));
+    }
+    input->queueKey(k, false);
+    Engine::get().frame(0.02);
+    EXPECT_EQ(moved, 0.f) << keyName(k) << " is a shortcut and also drives";
+    EXPECT_NE(shortcutsFired(), "") << keyName(k) << " does nothing";
+  }
+}
+
+// Return puts the bus back on its lane at the last waypoint it passed, facing on
+// along the route — wherever it ended up, however it lies.
+TEST_F(ControlsTest, ResetKeyPutsTheBusOnItsLaneFacingTheRoute) {
+  scene->createObject("Ground").addComponent<PlaneCollider>();
+  // An L-shaped route: north 60 m, then east 60 m.
+  const std::vector<Vec3> points{{0, 0, 0}, {0, 0, 30}, {0, 0, 60}, {30, 0, 60}, {60, 0, 60}};
+  PathFinder::resetRouteState();
+  for (size_t i = 0; i < points.size(); ++i) {
+    auto& w = scene->createObject(Waypoint::nameForId(int(i)));
+    w.transform().setPosition(points[i]);
+    PathFinder::arrayOfPath.emplace_back(&w.addComponent<Waypoint>());
+  }
+  SceneObject& real = vehicle::buildBus(*scene, "B", vehicle::VehicleTuning::cityBus(), {0, 0.3f, 0}, 0.f, false);
+  auto& controller = *real.component<vehicle::BusPhysicsController>();
+  auto& driver = real.addComponent<DriverInput>();
+  driver.target = &controller;
+  Engine::get().frame(0.02);
+
+  struct Case {
+    Vec3 at;
+    float yaw, roll;
+    Vec3 wantPoint;
+    float wantYaw;
+  };
+  for (const Case& c : {Case{{7, 0.5f, 41}, 200.f, 80.f, {0, 0, 30}, 0.f},   // on its side by the first leg
+                        Case{{44, 0.5f, 66}, 90.f, 0.f, {30, 0, 60}, 90.f},  // off the kerb on the second
+                        Case{{70, 0.5f, 58}, 300.f, 0.f, {30, 0, 60}, 90.f}}) {  // past the end
+    real.transform().setPositionAndRotation(c.at, quatFromEuler({0.f, c.yaw, c.roll}));
+    input->queueKey(Key::Return, true);
+    Engine::get().frame(0.02);
+    input->queueKey(Key::Return, false);
+    for (int i = 0; i < 50; ++i) Engine::get().frame(0.02);
+    const Transform& t = real.transform();
+    const Vec3 p = t.position();
+    EXPECT_LT(glm::length(Vec3(p.x, 0, p.z) - c.wantPoint), 0.5f) << "reset from " << c.at.x << "," << c.at.z;
+    EXPECT_GT(glm::dot(t.up(), kUp), 0.99f) << "not upright";
+    const float yaw = glm::degrees(std::atan2(t.forward().x, t.forward().z));
+    EXPECT_NEAR(std::remainder(yaw - c.wantYaw, 360.f), 0.f, 2.f) << "not facing along the route";
+    EXPECT_LT(glm::length(controller.body()->velocity()), 0.5f);
+  }
+  PathFinder::resetRouteState();
 }

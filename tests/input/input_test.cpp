@@ -70,7 +70,7 @@ TEST_F(InputTest, KeysAreHeldPressedAndReleasedPerFrame) {
 
 TEST_F(InputTest, AxesSumKeyboardHeldControlsAndScriptClamped) {
   ScriptedInput s;
-  s.pressKey(Key::Right);  // arrows and WASD both steer
+  s.pressKey(Key::Right);
   for (int i = 0; i < 6; ++i) frame();
   EXPECT_NEAR(input->axis("Horizontal"), 0.3f, 1e-4f);
   s.setAxis("Horizontal", 0.5f);
@@ -81,7 +81,7 @@ TEST_F(InputTest, AxesSumKeyboardHeldControlsAndScriptClamped) {
   input->clearHeldAxis(&pedal);
   s.clearAxes();
   s.releaseKey(Key::Right);
-  s.pressKey(Key::S);
+  s.pressKey(Key::Down);
   frame();
   EXPECT_NEAR(input->axis("Vertical"), -0.05f, 1e-4f);
   EXPECT_NEAR(input->axis("Horizontal"), 0.25f, 1e-4f);  // falling back

@@ -84,3 +84,36 @@ TEST_F(VehicleManagerTest, FollowCameraCyclesItsViewsAndPlacesTheCamera) {
   EXPECT_GT(glm::dot(camObj.transform().forward(), kForward), 0.8f);
   EXPECT_EQ(seen, (std::vector<int>{0, 1}));
 }
+
+// The chase view through a turn: the bus yaws at 60°/s for 1.5 s while its body
+// rocks; the view turns after it without passing it and keeps the horizon level.
+TEST_F(VehicleManagerTest, FollowViewTurnsAfterTheBusWithoutSwingingOrTilting) {
+  auto& bus = scene->createObject("Bus");
+  auto& camObj = scene->createObject("Camera");
+  auto& cam = camObj.addComponent<FollowCamera>();
+  cam.target = &bus;
+  cam.setMode(1);
+  step();
+  float busYaw = 0.f, maxLag = 0.f, lastCamYaw = 0.f, pitch0 = 0.f;
+  bool first = true;
+  for (int i = 0; i < 200; ++i) {
+    const float t = float(i) * GameClock::kFixedStep;
+    if (t < 1.5f) busYaw += 60.f * GameClock::kFixedStep;
+    const float rock = 6.f * std::sin(t * 9.f);  // body roll and pitch on the springs
+    bus.transform().setPositionAndRotation(bus.transform().position() + bus.transform().forward() * 0.2f,
+                                           quatFromEuler({rock, busYaw, rock}));
+    step();
+    const Vec3 f = camObj.transform().forward();
+    const float camYaw = glm::degrees(std::atan2(f.x, f.z));
+    const float pitch = glm::degrees(std::asin(-f.y));
+    if (first) pitch0 = pitch, first = false;
+    EXPECT_NEAR(camObj.transform().right().y, 0.f, 1e-4f) << "the horizon tilts at " << t << " s";
+    EXPECT_NEAR(pitch, pitch0, 1e-3f) << "the view nods with the body at " << t << " s";
+    EXPECT_LE(camYaw, busYaw + 1e-3f) << "the view swings past the bus at " << t << " s";
+    EXPECT_GE(camYaw, lastCamYaw - 1e-3f) << "the view turns back at " << t << " s";
+    maxLag = std::max(maxLag, busYaw - camYaw);
+    lastCamYaw = camYaw;
+  }
+  EXPECT_LT(maxLag, 20.f) << "the view falls far behind the turn";
+  EXPECT_NEAR(lastCamYaw, busYaw, 0.5f) << "the view settles behind the bus";
+}
