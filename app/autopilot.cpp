@@ -56,11 +56,7 @@ engine::Toggle* hudToggle(engine::Scene& s, engine::Ref<engine::Toggle>& cache, 
 
 bool activeObject(const engine::Ref<engine::SceneObject>& r) { return r && r->activeInHierarchy(); }
 
-BusStop* stopOf(const Waypoint& w) {
-  if (BusStop* s = w.busStopComponent.get()) return s;
-  engine::SceneObject* o = w.busStop.get();
-  return o ? o->component<BusStop>() : nullptr;
-}
+BusStop* stopOf(const Waypoint& w) { return w.stop(); }
 
 std::string stopName(const Waypoint& w) {
   BusStop* s = stopOf(w);

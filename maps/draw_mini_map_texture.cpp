@@ -24,9 +24,7 @@ constexpr Rgba8 kMagenta{255, 0, 255, 255};
 
 // The bus stop of a waypoint when it belongs to the mission (to serve or served).
 BusStop* missionStop(const Waypoint* w) {
-  if (!w || !w->busStop) return nullptr;
-  BusStop* s = w->busStopComponent.get();
-  if (!s) s = w->busStop->component<BusStop>();
+  BusStop* s = w ? w->stop() : nullptr;
   return (s && (s->stopHere || s->stopDone)) ? s : nullptr;
 }
 

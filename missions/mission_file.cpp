@@ -36,7 +36,11 @@ std::vector<std::string_view> split(std::string_view s, char sep) {
 // An optionally signed decimal 32-bit integer with white space around it.
 std::optional<int> parseInt32(std::string_view s) {
   s = trim(s, kWhiteSpace);
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  // One sign at most: the number parser reads a '-' itself, so "+-7" must stop here.
+  if (!s.empty() && s.front() == '+') {
+    s.remove_prefix(1);
+    if (!s.empty() && s.front() == '-') return std::nullopt;
+  }
   if (s.empty()) return std::nullopt;
   long long v = 0;
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);

@@ -85,7 +85,7 @@ void GameController::LockBus() {
 void GameController::SetNextWaypoint() {
   for (const auto& ref : PathFinder::arrayOfPath) {
     Waypoint* w = ref.get();
-    BusStop* stop = w ? w->busStopComponent.get() : nullptr;
+    BusStop* stop = w ? w->stop() : nullptr;
     if (stop && stop->stopHere) {
       PathFinder::nextWaypoint = w;
       return;

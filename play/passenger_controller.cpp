@@ -1,5 +1,6 @@
 #include "play/passenger_controller.hpp"
 
+#include <cstdio>
 #include <string>
 
 #include "engine/engine.hpp"
@@ -54,12 +55,24 @@ void PassengerController::SetNextWaypointIndex(int nextWaypointIndex) {
   }
 }
 
+engine::Transform* PassengerController::seatPlace(engine::Transform& seats, int n) {
+  auto named = [&](int k) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Seat%02d", k);
+    return seats.findChild(name);
+  };
+  if (n < 1) n = 1;
+  if (engine::Transform* t = named(n)) return t;
+  int count = 0;
+  while (named(count + 1)) ++count;
+  return count > 0 ? named((n - 1) % count + 1) : nullptr;
+}
+
 void PassengerController::SeatPassenger() {
   engine::Scene& s = scene();
   if (engine::SceneObject* bus = currentBusObject()) {
     engine::Transform* seats = bus->transform().findDescendant("PassengerSeat");
-    engine::Transform* place =
-        seats ? seats->findChild("Seat0" + std::to_string(CURRENT_SEAT)) : nullptr;
+    engine::Transform* place = seats ? seatPlace(*seats, CURRENT_SEAT) : nullptr;
     engine::Transform* pivot = bus->transform().findDescendant("MeshPivot");
     if (place && prefabSeatPassenger) {
       engine::SceneObject& figure = engine::instantiate(s, *prefabSeatPassenger);

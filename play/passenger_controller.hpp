@@ -9,14 +9,18 @@
 
 namespace engine {
 class SceneObject;
+class Transform;
 struct ObjectTemplate;
 }  // namespace engine
 class PassengerAnimator;
 
 class PassengerController : public engine::Component {
  public:
-  // Number of the next seat to fill ("Seat0" + number), shared by all passengers.
+  // Number of the next seat to fill (from 1), shared by all passengers.
   static int CURRENT_SEAT;
+  // The place of seat `n` among a bus's seats ("Seat01", "Seat02", …); past the last
+  // seat the count starts again from the first. Null when the bus has no seats.
+  static engine::Transform* seatPlace(engine::Transform& seats, int n);
 
   engine::Ref<PassengerAnimator> animator;
   std::shared_ptr<const engine::ObjectTemplate> prefabSeatPassenger;  // its objects are tagged "Seat"

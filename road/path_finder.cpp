@@ -83,7 +83,7 @@ void PathFinder::Find(Waypoint* startPoint, Waypoint* endPoint) {
     Waypoint* w = r.get();
     if (!w) continue;
     if (!taking) {
-      BusStop* stop = w->busStopComponent.get();
+      BusStop* stop = w->stop();
       taking = stop && stop->stopHere;
     }
     if (!taking || w == next) continue;

@@ -26,6 +26,12 @@ void Waypoint::onStart() {
     if (engine::MeshRenderer* m = r.get()) m->setEnabled(false);
 }
 
+BusStop* Waypoint::stop() const {
+  if (BusStop* s = busStopComponent.get()) return s;
+  engine::SceneObject* o = busStop.get();
+  return o ? o->component<BusStop>() : nullptr;
+}
+
 void Waypoint::onTriggerEnter(engine::Collider& other) {
   if (other.tag() != "Player") return;
   if (isInThePath) {

@@ -39,6 +39,11 @@ class Waypoint : public engine::Component {
   void onStart() override;
   void onTriggerEnter(engine::Collider& other) override;
 
+  // The stop that belongs here: the one found at start, else the stop object's own
+  // (before this waypoint has started). Marking stops and choosing the next one both
+  // go by this.
+  BusStop* stop() const;
+
  private:
   friend class PathFinder;
   int routeMarks_ = 0;  // how often the route holds this waypoint, kept during a search

@@ -18,12 +18,7 @@
 
 namespace {
 
-BusStop* stopOf(Waypoint* w) {
-  if (!w) return nullptr;
-  if (BusStop* s = w->busStopComponent.get()) return s;
-  engine::SceneObject* o = w->busStop.get();
-  return o ? o->component<BusStop>() : nullptr;
-}
+BusStop* stopOf(Waypoint* w) { return w ? w->stop() : nullptr; }
 
 void showSign(BusStop& s, bool on) {
   if (engine::SceneObject* sign = s.stopSign.get()) sign->setActive(on);

@@ -118,5 +118,73 @@ static void BM_GameSceneFrames(benchmark::State& state) {
   }
   std::remove(settings.c_str());
 }
+// Frame to frame while driving at 2340×1080, as the game loop sees it (swap and pacing
+// included), with the pacer off and then on. A software rasteriser takes about a period
+// or more per frame here, so this is where a pacer that loses the grid shows: paced p99
+// is held against the unpaced p99 (its floor) of the same run.
+static void BM_FramePacing(benchmark::State& state) {
+  auto& e = engine::Engine::get();
+  e.reset();
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  const std::string settings = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
+                               "/stopline_bench_pacing_settings.json";
+  std::remove(settings.c_str());
+  for (auto _ : state) {
+    MainMenuController::gameStatus = GameStatus::main_menu;
+    e.resources().setDataDir(STOPLINE_DATA_DIR);
+    e.settings().open(settings);
+    registerAllComponents(e.registry());
+    registerScenes(e.scenes(), STOPLINE_DATA_DIR);
+    AppOptions opt;
+    opt.width = 2340;
+    opt.height = 1080;
+    std::string error;
+    if (!setupPlatform(opt, error) || !renderer()) {
+      state.SkipWithError(("no offscreen GL: " + error).c_str());
+      return;
+    }
+    if (!e.scenes().loadNow("GameScene", &error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    for (int i = 0; i < 10 && !inGarage(); ++i) e.frame(kDelta);
+    if (!inGarage()) {
+      state.SkipWithError("the garage did not open");
+      return;
+    }
+    MainMenuController::instance->OnDepartNowButtonClick();
+    auto intervals = [&](bool paced, int n) {
+      renderer()->setPacing(paced);
+      std::vector<double> ms;
+      auto last = Clock::now();
+      for (int i = 0; i < n; ++i) {
+        e.frame(kDelta);
+        const auto now = Clock::now();
+        ms.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+        last = now;
+      }
+      return ms;
+    };
+    intervals(false, 120);  // the follow camera reaches the bus
+    const Figures unpaced = figuresOf(intervals(false, 600));
+    intervals(true, 30);
+    const std::vector<double> pacedMs = intervals(true, 600);
+    const Figures paced = figuresOf(pacedMs);
+    double total = 0;
+    for (double v : pacedMs) total += v;
+    state.counters["unpaced_median_ms"] = unpaced.median;
+    state.counters["unpaced_p99_ms"] = unpaced.p99;
+    state.counters["paced_median_ms"] = paced.median;
+    state.counters["paced_p99_ms"] = paced.p99;
+    state.counters["paced_fps"] = 1000.0 * double(pacedMs.size()) / total;
+    state.counters["p99_ratio"] = unpaced.p99 > 0 ? paced.p99 / unpaced.p99 : 0;
+    state.counters["goal_ratio"] = 1.1;
+    e.scenes().clear();
+    e.removeSystems();
+  }
+  std::remove(settings.c_str());
+}
+BENCHMARK(BM_FramePacing)->Iterations(1)->Unit(benchmark::kSecond);
+
 // The level the game starts with, and the lowest.
 BENCHMARK(BM_GameSceneFrames)->Arg(engine::kQualityAutomatic)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond);

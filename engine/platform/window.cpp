@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -119,17 +120,24 @@ bool Window::handleEvent(const SDL_Event& e) {
   return e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED;
 }
 
+double FramePacer::delay(double now, int targetFps, int syncedHz) {
+  if (targetFps <= 0 || (syncedHz > 0 && targetFps >= syncedHz)) {
+    next_ = -1.0;
+    return 0.0;
+  }
+  const double period = 1.0 / targetFps;
+  if (next_ < 0.0 || now - next_ > kMaxBacklogPeriods * period) {
+    next_ = now;  // first frame, or a stall: no catching up on it
+    return 0.0;
+  }
+  next_ += period;
+  return std::max(0.0, next_ - now);
+}
+
 void FramePacer::wait(int targetFps, int syncedHz) {
   using Clock = std::chrono::steady_clock;
   const double now = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
-  if (targetFps <= 0 || (syncedHz > 0 && targetFps >= syncedHz)) {
-    next_ = -1.0;
-    return;
-  }
-  const double period = 1.0 / targetFps;
-  if (next_ < 0.0 || now - next_ > period) next_ = now;  // first frame, or too far behind: start afresh
-  next_ += period;
-  const double left = next_ - now;
+  const double left = delay(now, targetFps, syncedHz);
   if (left > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
 }
 

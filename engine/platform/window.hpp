@@ -49,11 +49,18 @@ class Window {
 };
 
 // Sleeps so frames come no faster than the target rate (vertical sync may
-// already do it).
+// already do it). Deadlines stay on the grid of whole periods: a late frame is
+// followed at once by the next one, which may then catch up with the grid, so a
+// frame a little over its period costs no further period and no frame is lost.
 class FramePacer {
  public:
   // targetFps <= 0: no waiting. `syncedHz` > 0: presenting already waits for that rate.
   void wait(int targetFps, int syncedHz = 0);
+  // The seconds to wait at `now` (seconds on any steady clock), moving to the next deadline.
+  double delay(double now, int targetFps, int syncedHz = 0);
+
+  // Behind by more than this many periods (a stall, a load): the grid starts afresh.
+  static constexpr double kMaxBacklogPeriods = 2.0;
 
  private:
   double next_ = -1.0;

@@ -132,8 +132,10 @@ void Texture::setPixels(int x, int y, int w, int h, const std::vector<Rgba8>& bl
     logWarning("texture '", name_, "': block of ", block.size(), " pixels for a ", w, "x", h, " area ignored");
     return;
   }
-  const int x0 = std::max(x, 0), x1 = std::min(x + w, width_);
-  const int y0 = std::max(y, 0), y1 = std::min(y + h, height_);
+  // Clipped to the texture; a block wholly beside or beyond it changes nothing.
+  const int x0 = int(std::max<int64_t>(x, 0)), x1 = int(std::min<int64_t>(int64_t(x) + w, width_));
+  const int y0 = int(std::max<int64_t>(y, 0)), y1 = int(std::min<int64_t>(int64_t(y) + h, height_));
+  if (x1 <= x0 || y1 <= y0) return;
   for (int j = y0; j < y1; ++j)
     std::copy(block.begin() + static_cast<ptrdiff_t>(j - y) * w + (x0 - x),
               block.begin() + static_cast<ptrdiff_t>(j - y) * w + (x1 - x),

@@ -47,6 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"Inverted", file("StationsList,12,15,19,", "StationsEnabled,1,1,1,", "InvertedTrack,1,"), {12, 15, 19}, kAll, true},
         ReadCase{"SpacedZeroInverts", file("StationsList,12,15,19,", "StationsEnabled,1,1,1,", "InvertedTrack, 0,"), {12, 15, 19}, kAll, true},
         ReadCase{"BadIdsReadAsZero", file("StationsList,12,x,19,"), {12, 0, 19}, kAll, false},
+        ReadCase{"OneSignOnly", file("StationsList,+12,+-7,-3,"), {12, 0, -3}, kAll, false},
         ReadCase{"DistanceWithDecimalComma", "StationsCount,3\nTotalDistance,1,5\nStationsList,1,2,3,\nStationsEnabled,1,1,1,\nInvertedTrack,0,\nIndexBusLine,4", {1, 2, 3}, kAll, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -60,6 +61,7 @@ TEST(MissionFileRead, MalformedFilesFail) {
                        Bad{"StationsCount\n" + good.substr(good.find('\n') + 1), "line 1 without a value"},
                        Bad{file("StationsList,1,2,", "StationsEnabled,1,1,", "InvertedTrack"), "line 5 without a value"},
                        Bad{file("StationsList,1,2,").replace(good.rfind("4"), 1, "four"), "line 6 not an integer"},
+                       Bad{file("StationsList,1,2,").replace(good.rfind("4"), 1, "+-5"), "line 6 with two signs"},
                        Bad{"", "empty"}}) {
     MissionConfig m;
     std::string error;
@@ -83,8 +85,10 @@ TEST(MissionFileWrite, SixLinesSkippingEmptySlotsAndReadsBack) {
   EXPECT_EQ(m.StationList, (std::vector<int>{12, 15, 19}));
   EXPECT_EQ(m.StationCount, 3);
 
-  mission.listOfWaypoints = {"WayPoint_12", "Stop_A"};
-  EXPECT_THROW(formatMissionFile(mission), std::invalid_argument);
+  for (const char* bad : {"Stop_A", "WayPoint_+-4", "WayPoint_"}) {
+    mission.listOfWaypoints = {"WayPoint_12", bad};
+    EXPECT_THROW(formatMissionFile(mission), std::invalid_argument) << bad;
+  }
 }
 
 struct Catalogue : ::testing::Test {

@@ -196,3 +196,24 @@ TEST_F(BoardingTest, WalkerTurnsTowardsItsPointAndMovesAlongItsFacing) {
   p.onPhysicsStep();
   EXPECT_EQ(p.transform().rotation(), before);
 }
+
+// Boarding passengers fill the seats in turn, two-digit names and all, and start again
+// from the first once the bus is full.
+TEST_F(BoardingTest, EveryBoardingPassengerFindsASeat) {
+  auto& seats = scene->createObject("PassengerSeat", &bus->transform());
+  char name[16];
+  for (int k = 1; k <= 44; ++k) {
+    std::snprintf(name, sizeof name, "Seat%02d", k);
+    scene->createObject(name, &seats.transform());
+  }
+  for (int n = 1; n <= 44; ++n) {
+    std::snprintf(name, sizeof name, "Seat%02d", n);
+    Transform* place = PassengerController::seatPlace(seats.transform(), n);
+    ASSERT_NE(place, nullptr) << n;
+    EXPECT_EQ(place->object().name(), name);
+  }
+  EXPECT_EQ(PassengerController::seatPlace(seats.transform(), 45)->object().name(), "Seat01");
+  EXPECT_EQ(PassengerController::seatPlace(seats.transform(), 50)->object().name(), "Seat06");
+  auto& empty = scene->createObject("NoSeats");
+  EXPECT_EQ(PassengerController::seatPlace(empty.transform(), 1), nullptr);
+}

@@ -19,7 +19,10 @@
 #include "play/passenger_controller.hpp"
 #include "play/passenger_spawner.hpp"
 #include "play/play_registration.hpp"
+#include "road/bus_stop.hpp"
+#include "road/path_finder.hpp"
 #include "road/road_registration.hpp"
+#include "road/waypoint.hpp"
 #include "ui/main_menu_controller.hpp"
 #include "vehicle/bus_physics_controller.hpp"
 #include "vehicle/follow_camera.hpp"
@@ -267,4 +270,24 @@ TEST_F(MissionRunTest, ReturningClearsBoardingSeatsAndTheRouteLine) {
   EXPECT_FALSE(game->mobileControl->enabled());
   EXPECT_FALSE(follow->enabled());
   EXPECT_EQ(follow->mode, vehicle::FollowCameraMode::smoothFollow);
+}
+
+// Before its waypoints have started, a route still knows its stops through the stop
+// objects: the next stop is the first marked one, as marking them found it.
+TEST_F(MissionRunTest, NextStopIsFoundThroughTheStopObjectBeforeWaypointsStart) {
+  std::vector<Waypoint*> route;
+  for (int i = 0; i < 3; ++i) {
+    auto& w = scene->createObject("WayPoint_" + std::to_string(i)).addComponent<Waypoint>();
+    auto& stopObject = scene->createObject("Stop" + std::to_string(i));
+    stopObject.addComponent<BusStop>().stopHere = i == 1;
+    w.busStop = &stopObject;
+    ASSERT_FALSE(w.busStopComponent);
+    route.push_back(&w);
+  }
+  PathFinder::arrayOfPath.clear();
+  for (Waypoint* w : route) PathFinder::arrayOfPath.emplace_back(w);
+  PathFinder::nextWaypoint.reset();
+  GameController::SetNextWaypoint();
+  EXPECT_EQ(PathFinder::nextWaypoint.get(), route[1]);
+  PathFinder::arrayOfPath.clear();
 }

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/engine.hpp"
 #include "engine/platform/platform.hpp"
+#include "engine/platform/window.hpp"
 #include "engine/render/renderer.hpp"
 
 TEST(Platform, QualityLevelsDriveTheRendererAndAntiAliasingOverrides) {
@@ -76,4 +80,57 @@ TEST(Platform, LinksAreCheckedAndNeverOpenedHeadless) {
   EXPECT_FALSE(p.openUrl("https://example.org"));
   engine::Platform none(nullptr);
   EXPECT_EQ(none.screenWidth(), 0);
+}
+
+namespace {
+// Presentation times of frames that each take `work[i % size]` seconds, paced at 60.
+std::vector<double> pacedFrames(const std::vector<double>& work, int frames) {
+  engine::FramePacer pacer;
+  std::vector<double> shown;
+  double t = 100.0;
+  for (int i = 0; i < frames; ++i) {
+    t += work[size_t(i) % work.size()];
+    t += pacer.delay(t, 60);
+    shown.push_back(t);
+  }
+  return shown;
+}
+}  // namespace
+
+// Frames a little over the period are not held to the next one: the deadlines stay on the
+// grid, so as long as the frames take less than a period on average none are lost.
+TEST(FramePacer, KeepsItsDeadlinesOnTheFrameGrid) {
+  const double period = 1.0 / 60.0;
+  struct Case {
+    const char* name;
+    std::vector<double> work;
+    double longest;  // the longest gap between two frames allowed
+  };
+  const Case cases[] = {
+      {"quick frames wait for the grid", {0.005}, period},
+      {"a late frame after each quick one", {0.010, 0.020}, 0.020},
+      {"one frame in four late by up to 11 ms", {0.012, 0.028, 0.010, 0.012}, 0.028},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<double> shown = pacedFrames(c.work, 600);
+    for (size_t i = 1; i < shown.size(); ++i) {
+      EXPECT_LE(shown[i] - shown[i - 1], c.longest + 1e-9) << "frame " << i;
+      EXPECT_GE(shown[i] - shown[i - 1], std::min(period, *std::min_element(c.work.begin(), c.work.end())) - 1e-9);
+    }
+    // 600 frames in ten seconds, give or take the first.
+    EXPECT_NEAR(shown.back() - shown.front(), 599 * period, period) << c.name;
+  }
+}
+
+// After a stall the grid starts again from there: no burst of frames to catch up.
+TEST(FramePacer, AStallStartsTheGridAfresh) {
+  const double period = 1.0 / 60.0;
+  std::vector<double> work(40, 0.004);
+  work[10] = 0.5;
+  const std::vector<double> shown = pacedFrames(work, 40);
+  for (size_t i = 12; i < shown.size(); ++i) EXPECT_NEAR(shown[i] - shown[i - 1], period, 1e-9) << "frame " << i;
+  engine::FramePacer unpaced;
+  EXPECT_EQ(unpaced.delay(1.0, 0), 0.0);
+  EXPECT_EQ(unpaced.delay(1.001, 60, 60), 0.0) << "vertical sync already paces";
 }

@@ -48,6 +48,29 @@ TEST(Texture, PixelsBlocksAndBounds) {
   EXPECT_EQ(t.pixel(0, 0), (Rgba8{255, 0, 0, 255}));
 }
 
+// Blocks wholly outside the texture, with rows that overlap it, change nothing.
+TEST(Texture, BlocksBesideOrBeyondTheTextureChangeNothing) {
+  struct Case {
+    int x, y, w, h;
+  };
+  const Case cases[] = {
+      {-5, 0, 5, 3},   // ends on the left edge
+      {-9, 1, 4, 2},   // further left
+      {8, 0, 3, 3},    // starts on the right edge
+      {12, -1, 6, 5},  // further right, taller than the texture
+      {0, 3, 8, 2},    // below
+      {0, -2, 8, 2},   // above
+      {2147483000, 0, 4, 1},  // near the end of int
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.w << "x" << c.h);
+    Texture t(8, 3, {1, 2, 3, 255});
+    const std::vector<Rgba8> before = t.data();
+    t.setPixels(c.x, c.y, c.w, c.h, std::vector<Rgba8>(size_t(c.w) * c.h, Rgba8{200, 0, 0, 255}));
+    EXPECT_EQ(t.data(), before);
+  }
+}
+
 TEST(Texture, ApplyMarksTheUnionOfChangedAreas) {
   Texture t(64, 64);
   t.markUploaded();
