@@ -111,8 +111,22 @@ void Autopilot::event(const std::string& what) {
 }
 
 void Autopilot::setAxes(float horizontal, float vertical) {
+  if (plan_.hands) {
+    plan_.hands->drive(input_, horizontal, vertical, gameNow());
+    return;
+  }
   input_.setAxis("Horizontal", horizontal);
   input_.setAxis("Vertical", vertical);
+}
+
+bool Autopilot::pressDoors(engine::Toggle* t) {
+  if (plan_.hands) return plan_.hands->pressDoors(input_, gameNow());
+  return t && click(&t->object());
+}
+
+bool Autopilot::pressHandBrake(engine::Toggle* t) {
+  if (plan_.hands) return plan_.hands->pressHandBrake(input_, gameNow());
+  return t && click(&t->object());
 }
 
 bool Autopilot::click(engine::SceneObject* o) {
@@ -452,7 +466,7 @@ void Autopilot::driving(engine::Scene& s) {
     setAxes(0.f, 0.f);
     // Open only once the stop's passengers show; they appear as the bus enters the stop.
     if (waitingPassengers(*stop->waypoint) == 0 && gameNow() - phaseStart_ < 2.0) return;
-    if (doorsToggle && doorsToggle->interactable && !doorsToggle->isOn && click(&doorsToggle->object())) {
+    if (doorsToggle && doorsToggle->interactable && !doorsToggle->isOn && pressDoors(doorsToggle)) {
       stopLabel_ = stopName(*stop->waypoint);
       phase_ = Phase::doors;
       phaseStart_ = gameNow();
@@ -463,10 +477,10 @@ void Autopilot::driving(engine::Scene& s) {
   // Drive: the hand brake comes off first.
   if (handBrake && handBrake->isOn) {
     setAxes(0.f, 0.f);
-    if (handBrake->interactable) click(&handBrake->object());
+    if (handBrake->interactable) pressHandBrake(handBrake);
     return;
   }
-  if (doorsToggle && doorsToggle->isOn && doorsToggle->interactable) click(&doorsToggle->object());
+  if (doorsToggle && doorsToggle->isOn && doorsToggle->interactable) pressDoors(doorsToggle);
   const DriveAxes a = route_.drive(pose, stopAt, DrivingStyle{});
   setAxes(a.horizontal, a.vertical);
 
@@ -482,7 +496,7 @@ void Autopilot::doors(engine::Scene& s) {
   if (gameNow() - phaseStart_ < 1.0) return;
   // Nobody came: close, move on a little and try again.
   engine::Toggle* doorsToggle = hudToggle(s, doorsToggle_, "ToggleDoors");
-  if (doorsToggle && doorsToggle->isOn) click(&doorsToggle->object());
+  if (doorsToggle && doorsToggle->isOn) pressDoors(doorsToggle);
   ++doorTries_;
   stopShift_ = (doorTries_ % 2 ? 1.f : -1.f) * 2.f * float((doorTries_ + 1) / 2);
   event("no passenger answered the doors; moving " + fixed1(stopShift_) + " m along the stop");
@@ -510,7 +524,7 @@ void Autopilot::seaDrive(engine::Scene& s) {
   engine::Toggle* handBrake = hudToggle(s, handBrakeToggle_, "ToggleHandBrake");
   if (handBrake && handBrake->isOn) {
     setAxes(0.f, 0.f);
-    if (handBrake->interactable) click(&handBrake->object());
+    if (handBrake->interactable) pressHandBrake(handBrake);
     return;
   }
   // Due east: the land ends at the quay and the water lies beyond it.

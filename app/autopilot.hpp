@@ -5,6 +5,7 @@
 // whether a toggle can be pressed, and the panels. Call beforeFrame() before
 // every engine frame; it reads the last frame and sets the input of the next.
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,20 @@ class Toggle;
 class Waypoint;
 class VehicleConfig;
 
+// How the driver's decisions reach the game. Without hands the autopilot sets
+// the two axes itself and taps the HUD toggles; hands may play them otherwise.
+class AutopilotHands {
+ public:
+  virtual ~AutopilotHands() = default;
+  // The axes the driver wants now (game seconds `now`); called every frame.
+  virtual void drive(engine::ScriptedInput& in, float horizontal, float vertical, double now) = 0;
+  // The doors or the hand-brake switch; false when it cannot be worked now.
+  virtual bool pressDoors(engine::ScriptedInput& in, double now) = 0;
+  virtual bool pressHandBrake(engine::ScriptedInput& in, double now) = 0;
+  // A frame's worth of game time the hands need to play well (0: the usual).
+  virtual double frameSeconds() const { return 0.0; }
+};
+
 struct AutopilotPlan {
   std::string bus;       // empty: the bus selected in the garage
   int firstMission = 0;  // 1-based; 0: the selected one
@@ -31,6 +46,7 @@ struct AutopilotPlan {
   // Instead of serving the stops, drive off the quay into the sea (failure path).
   bool driveIntoSea = false;
   double missionTimeLimit = 2400.0;  // game seconds per mission before a time-out
+  std::shared_ptr<AutopilotHands> hands;  // empty: axes and taps
 };
 
 struct MissionResult {
@@ -88,6 +104,8 @@ class Autopilot {
   void stopRun(int code);
   void event(const std::string& what);
   void setAxes(float horizontal, float vertical);
+  bool pressDoors(engine::Toggle* t);
+  bool pressHandBrake(engine::Toggle* t);
   // A tap on the widget, as a finger would press it; false when it cannot be pressed
   // (the reason in tapRefusal_). Refused taps in a row past a limit end the run.
   bool click(engine::SceneObject* o);

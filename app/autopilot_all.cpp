@@ -99,6 +99,7 @@ std::vector<std::string> allMissionsChildArgs(const AppOptions& opt, const std::
                                               const std::string& settingsFile, const std::string& dataDir) {
   std::vector<std::string> a = {"--headless", "--all-missions", "--bus", bus, "--settings", settingsFile,
                                 "--data-dir", dataDir};
+  if (opt.keysOnly) a.push_back("--autopilot-keys");
   if (opt.quitAfter) {
     std::ostringstream q;
     q << *opt.quitAfter;

@@ -9,6 +9,8 @@
 
 #include "app/autopilot.hpp"
 #include "app/autopilot_all.hpp"
+#include "app/autopilot_keys.hpp"
+#include "bus/control_settings.hpp"
 #include "app/options.hpp"
 #include "app/run_timings.hpp"
 #include "app/setup.hpp"
@@ -84,6 +86,7 @@ int main(int argc, char** argv) {
   if (!engine.scenes().loadNow(sceneName, &error)) return fail(error);
 
   std::unique_ptr<Autopilot> pilot;
+  double handsFrame = 0.0;  // hands that need a player's frame rate get it
   if (opt.autopilot) {
     AutopilotPlan plan;
     plan.bus = opt.bus;
@@ -91,6 +94,11 @@ int main(int argc, char** argv) {
     plan.count = opt.missions;
     plan.wholeCatalogue = opt.allMissions;
     plan.driveIntoSea = opt.driveIntoSea;
+    if (opt.keysOnly) {
+      const controls::KeyRates r = controls::keyRatesFor(controls::steeringSensitivity());
+      plan.hands = std::make_shared<KeyboardHands>(r.steerRise, r.steerFall, r.pedalRise, r.pedalFall);
+      handsFrame = plan.hands->frameSeconds();
+    }
     pilot = std::make_unique<Autopilot>(plan);
   }
 
@@ -99,7 +107,7 @@ int main(int argc, char** argv) {
   // Headless frames advance five fixed steps each: the physics, timers and
   // passengers run exactly as at any frame rate, and the per-frame passes
   // (visibility, widgets) run once per tenth of a second of game time.
-  const double headlessDelta = 5 * engine::GameClock::kFixedStep;
+  const double headlessDelta = handsFrame > 0.0 ? handsFrame : 5 * engine::GameClock::kFixedStep;
   while (!engine.quitRequested()) {
     double dt = headlessDelta;
     if (!engine.headless()) {

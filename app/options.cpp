@@ -31,6 +31,7 @@ std::string usageText() {
          "  --missions K           play K missions in a row\n"
          "  --all-missions         play every mission of every bus\n"
          "  --autopilot-sea        the autopilot departs and drives into the sea\n"
+         "  --autopilot-keys       the autopilot plays with the keys only, as a keyboard player\n"
          "  --help                 this text\n";
 }
 
@@ -52,6 +53,7 @@ bool parseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
     else if (a == "--autopilot") o.autopilot = true;
     else if (a == "--all-missions") { o.allMissions = true; o.autopilot = true; }
     else if (a == "--autopilot-sea") { o.driveIntoSea = true; o.autopilot = true; }
+    else if (a == "--autopilot-keys") { o.keysOnly = true; o.autopilot = true; }
     else if (a == "--quit-after") {
       double d;
       if (!need(i, a, v)) return false;

@@ -22,6 +22,7 @@ struct AppOptions {
   int mission = 0;   // 1-based; 0 = the selected one
   int missions = 1;  // how many in a row
   bool driveIntoSea = false;  // the autopilot drives off the quay (the failure path)
+  bool keysOnly = false;      // the autopilot plays with the keys as a keyboard player does
 };
 
 // Parses argv. On a bad flag returns false with `error` set.

@@ -91,6 +91,19 @@ TEST_P(FirstMission, CompletesAndUnlocksAndSelectsTheNext) {
 
 INSTANTIATE_TEST_SUITE_P(Buses, FirstMission, ::testing::Values("URBAN_NEW_YORK_BUS", "ARTICULATED_MOTOR_BUS"));
 
+// Played with the arrows, D and Space alone, decided and carried out as late as
+// a keyboard player would: the first mission of the New York bus still completes.
+TEST(KeysOnly, FirstMissionOfTheNewYorkBusCompletes) {
+  e2e::TempDir dir("keys");
+  const GameRun run = e2e::runGame(
+      headless(dir, {"--autopilot-keys", "--bus", "URBAN_NEW_YORK_BUS", "--mission", "1", "--quit-after", kGameLimit}),
+      kWallLimit);
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("RESULT bus=URBAN_NEW_YORK_BUS mission=1 status=complete"), std::string::npos) << run.out;
+  const nlohmann::json values = e2e::storedValues(dir.path / "settings.json");
+  EXPECT_EQ(storedInt(values, "MISSION_URBAN_NEW_YORK_BUS_1", 0), 1) << values.dump();
+}
+
 // Off the quay the land ends; below −50 the run fails, and nothing unlocks.
 TEST(SeaDrive, FailsTheMissionAndStoresNoUnlock) {
   e2e::TempDir dir("sea");
