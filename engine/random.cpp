@@ -21,6 +21,7 @@ void Random::seed(int32_t seed) {
 }
 
 uint32_t Random::next() {
+  if (source_) return source_();
   uint32_t t = s_[3];
   uint32_t s = s_[0];
   s_[3] = s_[2];

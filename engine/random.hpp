@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 
 namespace engine {
 
@@ -14,9 +15,12 @@ class Random {
   float value();
   // Uniform float in [a, b].
   float range(float a, float b);
+  // Replaces the generator's raw 32-bit output (tests inject draws); empty restores it.
+  void setSource(std::function<uint32_t()> source) { source_ = std::move(source); }
 
  private:
   uint32_t next();
+  std::function<uint32_t()> source_;
   uint32_t s_[4] = {123456789u, 362436069u, 521288629u, 88675123u};
 };
 

@@ -1,14 +1,26 @@
 #include "play/play_registration.hpp"
 
 #include "engine/registry.hpp"
+#include "engine/render/material.hpp"
+#include "engine/render/mesh_renderer.hpp"
 #include "engine/resources.hpp"
 #include "engine/widgets/canvas.hpp"
 #include "play/call_passengers.hpp"
+#include "play/car_color.hpp"
 #include "play/game_controller.hpp"
 #include "play/passenger_animator.hpp"
 #include "play/passenger_controller.hpp"
 #include "play/passenger_spawner.hpp"
 #include "play/passenger_waypoint.hpp"
+#include "play/ocean_trigger.hpp"
+#include "play/stop_sign_trigger.hpp"
+#include "play/trafic_light_controller.hpp"
+#include "play/traffic_system_vehicle.hpp"
+#include "road/waypoint.hpp"
+
+namespace {
+void registerRoadRuleComponents(engine::Registry& r);
+}
 
 void registerPlayComponents(engine::Registry& r) {
   r.enumeration<GameStatus>("GameStatus", {{"main_menu", 0}, {"game_play", 1}});
@@ -51,4 +63,40 @@ void registerPlayComponents(engine::Registry& r) {
   r.type<CallPassengers>("CallPassengers")
       .field("minimalDistance", &CallPassengers::minimalDistance)
       .op("PerformCallPassengers", &CallPassengers::PerformCallPassengers);
+
+  registerRoadRuleComponents(r);
 }
+
+namespace {
+void registerRoadRuleComponents(engine::Registry& r) {
+  using Status = TraficLightController::TraficLightStatus;
+  r.enumeration<Status>("TraficLightStatus", {{"red", 0}, {"green", 1}, {"yellow", 2}});
+  r.type<TraficLightController>("TraficLightController")
+      .field("traficLightTime", &TraficLightController::traficLightTime)
+      .field("currentStatus", &TraficLightController::currentStatus)
+      .field("nextStatus", &TraficLightController::nextStatus)
+      .field("listOfLights", &TraficLightController::listOfLights)
+      .field("materialRedLight", &TraficLightController::materialRedLight)
+      .field("materialYellowLight", &TraficLightController::materialYellowLight)
+      .field("materialGreenLight", &TraficLightController::materialGreenLight)
+      .field("materialLightOff", &TraficLightController::materialLightOff)
+      .op("ChangeLight", &TraficLightController::ChangeLight);
+
+  r.type<StopSignTrigger>("StopSignTrigger").op("HideYellowInfoPanel", &StopSignTrigger::HideYellowInfoPanel);
+  r.type<OceanTrigger>("OceanTrigger");
+
+  r.type<TrafficSystemVehicle>("TrafficSystemVehicle")
+      .field("listOfWheels", &TrafficSystemVehicle::listOfWheels)
+      .field("nextWaypoint", &TrafficSystemVehicle::nextWaypoint)
+      .field("arrivalDistance", &TrafficSystemVehicle::arrivalDistance)
+      .field("maxSpeed", &TrafficSystemVehicle::maxSpeed)
+      .field("motorTorque", &TrafficSystemVehicle::motorTorque)
+      .field("rotationSpeed", &TrafficSystemVehicle::rotationSpeed)
+      .field("mesheRenderer", &TrafficSystemVehicle::mesheRenderer)
+      .op("UpdateCar", &TrafficSystemVehicle::UpdateCar);
+
+  r.type<CarColor>("CarColor")
+      .field("listOfMaterial", &CarColor::listOfMaterial)
+      .field("meshRenderer", &CarColor::meshRenderer);
+}
+}  // namespace

@@ -1,0 +1,185 @@
+#include "play/traffic_system_vehicle.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/engine.hpp"
+#include "engine/math.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/physics/rigid_body.hpp"
+#include "engine/physics/wheel.hpp"
+#include "engine/random.hpp"
+#include "engine/render/mesh_renderer.hpp"
+#include "engine/scene.hpp"
+#include "engine/scene_object.hpp"
+#include "engine/transform.hpp"
+#include "play/trafic_light_controller.hpp"
+#include "road/waypoint.hpp"
+
+namespace {
+
+TrafficSystemVehicle* carOf(engine::Collider& other) {
+  engine::Transform* parent = other.transform().parent();
+  return parent ? parent->object().component<TrafficSystemVehicle>() : nullptr;
+}
+
+void dropGone(std::vector<engine::Ref<engine::Collider>>& list, const engine::Collider* also = nullptr) {
+  list.erase(std::remove_if(list.begin(), list.end(),
+                            [&](const engine::Ref<engine::Collider>& c) { return !c || c.get() == also; }),
+             list.end());
+}
+
+}  // namespace
+
+void TrafficSystemVehicle::onCreate() {
+  localRigidbody = object().component<engine::RigidBody>();
+  if (engine::Transform* com = transform().findChild("CenterOfMass"); com && localRigidbody)
+    localRigidbody->setCenterOfMass(com->localPosition());
+  listOfWheelColliders.clear();
+  if (engine::Transform* group = transform().findChild("WheelsCollider")) {
+    listOfWheelColliders.resize(group->childCount(), nullptr);
+    for (size_t i = 0; i < group->childCount(); ++i)
+      listOfWheelColliders[i] = group->child(i).object().component<engine::Wheel>();
+  }
+}
+
+void TrafficSystemVehicle::onStart() {
+  startRepeatingTimer("UpdateCar", kDecisionSeconds, kDecisionSeconds);
+}
+
+bool TrafficSystemVehicle::busAhead() const {
+  for (const auto& c : busInside_)
+    if (c) return true;
+  return false;
+}
+
+bool TrafficSystemVehicle::yieldsTo(const TrafficSystemVehicle& other) const {
+  if (other.crashingVehicle.get() != this) return true;  // the other one is free to go
+  const std::string &mine = object().name(), &theirs = other.object().name();
+  return mine != theirs ? theirs < mine : &other < this;
+}
+
+void TrafficSystemVehicle::UpdateCar() {
+  dropGone(busInside_);
+  TrafficSystemVehicle* ahead = crashingVehicle.get();
+  const bool clear = !ahead || !yieldsTo(*ahead);
+  if (IsTrafficLightGreen() && clear && !busAhead() && !stranded_) {
+    RotateWheels();
+    CheckArrival();
+  } else {
+    BrakeCar();
+  }
+}
+
+bool TrafficSystemVehicle::IsTrafficLightGreen() const {
+  const TraficLightController* light = traficLightController.get();
+  return !light || light->currentStatus != TraficLightController::TraficLightStatus::red;
+}
+
+void TrafficSystemVehicle::RotateWheels() {
+  for (engine::Wheel* w : listOfWheelColliders) {
+    if (!w) continue;
+    w->brakeTorque = 0.f;
+    w->motorTorque = motorTorque;
+  }
+  if (engine::RigidBody* body = localRigidbody.get()) {
+    const engine::Vec3 v = body->velocity();
+    const float speed = glm::length(v);
+    if (speed > maxSpeed && speed > 0.f) body->setVelocity(v * (maxSpeed / speed));
+  }
+  const float rpm = !listOfWheelColliders.empty() && listOfWheelColliders[0] ? listOfWheelColliders[0]->rpm() : 0.f;
+  const float angle = engine::Engine::get().clock().deltaTime() * rpm;
+  for (engine::Transform* t : listOfWheels)
+    if (t) t->setLocalRotation(t->localRotation() * engine::quatFromEuler({angle, 0.f, 0.f}));
+}
+
+void TrafficSystemVehicle::CheckArrival() {
+  Waypoint* target = nextWaypoint.get();
+  if (!target) return;
+  if (glm::distance(transform().position(), target->transform().position()) <= arrivalDistance) ChangeNextWaypoint();
+}
+
+void TrafficSystemVehicle::ChangeNextWaypoint() {
+  Waypoint* at = nextWaypoint.get();
+  if (!at) return;
+  const engine::Ref<Waypoint>* links[3] = {&at->next, &at->left, &at->right};
+  const int first = engine::Random::shared().range(0, 1000) % 3;
+  for (int k = 0; k < 3; ++k) {
+    if (Waypoint* w = links[(first + k) % 3]->get()) {
+      nextWaypoint = w;
+      return;
+    }
+  }
+  // No way on from here: the cyclic search would never end.
+  if (Waypoint* back = turnRoundFrom(*at)) {
+    nextWaypoint = back;
+  } else {
+    stranded_ = true;
+    BrakeCar();
+  }
+}
+
+Waypoint* TrafficSystemVehicle::turnRoundFrom(const Waypoint& deadEnd) const {
+  constexpr float kReach = 40.f;
+  const engine::Vec3 here = deadEnd.transform().position();
+  const engine::Vec3 heading = deadEnd.transform().forward();
+  Waypoint* best = nullptr;
+  float bestD = kReach;
+  for (Waypoint* w : scene().findComponents<Waypoint>()) {
+    if (w == &deadEnd || (!w->next && !w->left && !w->right)) continue;
+    if (glm::dot(w->transform().forward(), heading) > -0.5f) continue;  // not heading back
+    const float d = glm::distance(w->transform().position(), here);
+    if (d < bestD) bestD = d, best = w;
+  }
+  return best;
+}
+
+void TrafficSystemVehicle::BrakeCar() {
+  if (listOfWheelColliders.empty() || !listOfWheelColliders[0] || listOfWheelColliders[0]->brakeTorque != 0.f) return;
+  for (engine::Wheel* w : listOfWheelColliders)
+    if (w) w->brakeTorque = kBrakeTorque;
+}
+
+void TrafficSystemVehicle::SetTrafficLight(TraficLightController* light) { traficLightController = light; }
+
+void TrafficSystemVehicle::steer(float factor) {
+  Waypoint* target = nextWaypoint.get();
+  if (!target) return;
+  engine::Transform& t = transform();
+  const engine::Vec3 to = target->transform().position() - t.position();
+  if (glm::dot(to, to) < 1e-6f) return;
+  const engine::Quat aim = engine::lookRotation(glm::normalize(to));
+  t.setRotation(engine::slerp(t.rotation(), aim, std::clamp(factor, 0.f, 1.f)));
+}
+
+void TrafficSystemVehicle::onLateFrame() {
+  const float dt = engine::Engine::get().clock().deltaTime();
+  engine::MeshRenderer* r = mesheRenderer.get();
+  if (r && r->isVisible()) {
+    unseenTime_ = 0.f;
+    steer(dt * rotationSpeed);
+    return;
+  }
+  unseenTime_ += dt;
+  if (unseenTime_ < kUnseenSteerSeconds) return;
+  steer(unseenTime_ * rotationSpeed);
+  unseenTime_ = 0.f;
+}
+
+void TrafficSystemVehicle::onTriggerEnter(engine::Collider& other) {
+  if (other.tag() == "NPC") {
+    TrafficSystemVehicle* car = carOf(other);
+    if (car != this) crashingVehicle = car;
+  } else if (other.tag() == "Player") {
+    dropGone(busInside_, &other);
+    busInside_.emplace_back(&other);
+  }
+}
+
+void TrafficSystemVehicle::onTriggerLeave(engine::Collider& other) {
+  if (other.tag() == "NPC") {
+    if (carOf(other) != this) crashingVehicle = nullptr;
+  } else if (other.tag() == "Player") {
+    dropGone(busInside_, &other);
+  }
+}
