@@ -118,8 +118,8 @@ int main(int argc, char** argv) {
 
   std::error_code ec;
   // Mesh files of an earlier city would linger beside the new ones.
-  for (const char* d : {"meshes/city", "meshes/bus"}) fs::remove_all(fs::path(out) / d, ec);
-  for (const char* d : {"scenes", "meshes/city", "meshes/bus", "textures"}) fs::create_directories(fs::path(out) / d, ec);
+  for (const char* d : {"meshes/city", "meshes/bus", "meshes/traffic"}) fs::remove_all(fs::path(out) / d, ec);
+  for (const char* d : {"scenes", "meshes/city", "meshes/bus", "meshes/traffic", "textures"}) fs::create_directories(fs::path(out) / d, ec);
   std::string error;
   std::vector<std::shared_ptr<engine::Mesh>> meshes = city.meshes;
   meshes.insert(meshes.end(), game.meshes.meshes.begin(), game.meshes.meshes.end());

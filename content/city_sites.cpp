@@ -12,6 +12,7 @@ namespace {
 
 constexpr float kStopSpacing = 540.f;  // along a bus road, per direction
 constexpr float kMinStopEdge = 110.f;  // shorter edges get no stop
+constexpr float kStoppingAreaLength = 36.f;  // in front of a traffic light
 
 float yawOf(Vec2 d) { return glm::degrees(std::atan2(d.x, d.y)); }
 Vec2 rightOf(Vec2 d) { return {d.y, -d.x}; }
@@ -174,7 +175,13 @@ void placeTrafficLights(CityLayout& c) {
       t.junction = int(n);
       t.lane = lane;
       t.pole = Pose{at(p + rightOf(h) * (road.halfWidth - road.laneOffset + 1.2f)), yawOf(-h)};
-      t.stoppingArea = Box{at(p - h * 14.f, 1.5f), {2.5f, 1.5f, 14.f}, yawOf(h)};
+      // Long enough that a car deciding only every 5 s still stops inside it, but
+      // never reaching back into the junction behind.
+      float laneLength = 0.f;
+      const auto& ids = c.lanes[lane].waypoints;
+      for (size_t k = 1; k < ids.size(); ++k) laneLength += distanceXZ(c.waypoints[ids[k - 1]].pos, c.waypoints[ids[k]].pos);
+      const float half = std::clamp(laneLength * 0.5f - 3.f, 6.f, kStoppingAreaLength * 0.5f);
+      t.stoppingArea = Box{at(p - h * half, 1.5f), {2.5f, 1.5f, half}, yawOf(h)};
       // North–south approaches start red, east–west green, so a crossing runs in step.
       t.startStatus = std::fabs(h.y) > std::fabs(h.x) ? 0 : 1;
       c.lights.push_back(t);

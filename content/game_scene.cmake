@@ -11,6 +11,9 @@ add_library(game_content STATIC
   ${CMAKE_CURRENT_LIST_DIR}/hud_kit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/menu_ui.cpp
   ${CMAKE_CURRENT_LIST_DIR}/passengers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/traffic_cars.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/traffic_checks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/traffic_rules.cpp
 )
 target_link_libraries(game_content PUBLIC content content_validator bus play ui maps missions vehicle road engine
                       PRIVATE stopline_warnings)

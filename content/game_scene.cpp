@@ -7,6 +7,7 @@
 #include "content/hud.hpp"
 #include "content/menu_ui.hpp"
 #include "content/passengers.hpp"
+#include "content/traffic_content.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/line_renderer.hpp"
 #include "engine/render/texture.hpp"
@@ -63,6 +64,9 @@ GameScene buildGameScene(engine::Scene& s, const CityLayout& c) {
   out.city = buildCityScene(s, c);
   SceneObject& camera = mainCamera(s, c);
   garage(s, c, out, camera);
+
+  buildRoadRules(s, c, out.meshes);
+  buildTraffic(s, c, out.city, out.meshes);
 
   const PassengerTemplates people = makePassengerTemplates(out.meshes);
   wireSpawners(out.city.stops, people);

@@ -1,5 +1,7 @@
 #include "content/game_scene_checks.hpp"
 
+#include "content/traffic_content.hpp"
+
 #include <string>
 
 #include "bus/door_controller.hpp"
@@ -171,6 +173,7 @@ std::vector<ContentError> validateGameContent(engine::Scene& scene) {
   checkMenu(c, scene);
   checkHud(c, scene);
   checkStops(c, scene);
+  for (auto& e : validateTraffic(scene)) out.push_back(std::move(e));
   return out;
 }
 

@@ -147,7 +147,9 @@ void TrafficSystemVehicle::steer(float factor) {
   if (!target) return;
   engine::Transform& t = transform();
   const engine::Vec3 to = target->transform().position() - t.position();
-  if (glm::dot(to, to) < 1e-6f) return;
+  // Standing over the target the direction to it points into the ground: the
+  // car would pitch nose down through the road. Below a metre it keeps its way.
+  if (to.x * to.x + to.z * to.z < kSteerDeadZone * kSteerDeadZone) return;
   const engine::Quat aim = engine::lookRotation(glm::normalize(to));
   t.setRotation(engine::slerp(t.rotation(), aim, std::clamp(factor, 0.f, 1.f)));
 }

@@ -39,6 +39,7 @@ class TrafficSystemVehicle : public engine::Component {
   // A car no camera sees still turns, at this lower rate, so that it keeps to its
   // road instead of rolling straight on into the blocks.
   static constexpr float kUnseenSteerSeconds = 0.5f;
+  static constexpr float kSteerDeadZone = 1.f;  // m from the target, on the ground
 
   void onCreate() override;
   void onStart() override;
