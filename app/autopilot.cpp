@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 
 #include "engine/engine.hpp"
@@ -15,6 +16,7 @@
 #include "engine/widgets/layout_rect.hpp"
 #include "engine/widgets/scroll_strip.hpp"
 #include "engine/widgets/selectable.hpp"
+#include "engine/widgets/text.hpp"
 #include "engine/widgets/widget_system.hpp"
 #include "missions/vehicle_config.hpp"
 #include "play/current_bus.hpp"
@@ -320,6 +322,7 @@ void Autopilot::departing(engine::Scene&) {
   stopShift_ = 0.f;
   doorTries_ = 0;
   routeIds_.clear();
+  seaRoute_ = RouteFollower{};
   measureBus();
   refreshRoute();
   event("departure, " + std::to_string(stopsTotal_) + " stops" + (plan_.driveIntoSea ? ", heading for the sea" : ""));
@@ -420,7 +423,12 @@ bool Autopilot::checkPanels() {
     return false;
   }
   setAxes(0.f, 0.f);
-  event(status_ == "complete" ? "complete" : "failed");
+  // The panel's own line of explanation, as the player reads it.
+  std::string why;
+  if (status_ == "failed")
+    if (engine::Transform* t = gc->missionFailedPanel->transform().findChild("Explanation"))
+      if (auto* text = t->object().component<engine::Text>()) why = ": " + text->text;
+  event(status_ == "complete" ? "complete" : "failed" + why);
   phase_ = Phase::returning;
   return true;
 }
@@ -527,10 +535,49 @@ void Autopilot::seaDrive(engine::Scene& s) {
     if (handBrake->interactable) pressHandBrake(handBrake);
     return;
   }
-  // Due east: the land ends at the quay and the water lies beyond it.
+  // Along the roads to the quay (buildings stand in the way east), then due
+  // east: the land ends at the quay and the water lies beyond it.
   const BusPose pose = busPose();
+  if (seaRoute_.empty()) {
+    seaRoute_.setRoute(roadToTheQuay(s, pose), pose.position);
+    if (seaRoute_.empty()) seaRoute_.setRoute({pose.position, pose.position + engine::Vec3(1.f, 0.f, 0.f)}, pose.position);
+  }
+  seaRoute_.advance(pose.position);
+  if (seaRoute_.remaining() > 12.f) {
+    const DriveAxes a = seaRoute_.drive(pose, std::nullopt, DrivingStyle{});
+    setAxes(a.horizontal, a.vertical);
+    return;
+  }
   const engine::Vec3 east = pose.position + engine::Vec3(200.f, 0.f, 0.f);
   setAxes(pursuitAxis(pose, east, 0.5f), paceAxis(pose.speed, 11.f));
+}
+
+std::vector<engine::Vec3> Autopilot::roadToTheQuay(engine::Scene& s, const BusPose& pose) const {
+  // Breadth first along the lanes from the waypoint ahead of the bus to the one furthest east.
+  std::vector<Waypoint*> all = s.findComponents<Waypoint>();
+  Waypoint* start = nullptr;
+  float best = 1e9f;
+  for (Waypoint* w : all) {
+    const engine::Vec3 d = w->transform().position() - pose.position;
+    if (glm::dot(d, pose.forward) < 2.f) continue;
+    const float dist = glm::length(d);
+    if (dist < best) best = dist, start = w;
+  }
+  if (!start) return {};
+  std::map<const Waypoint*, const Waypoint*> from{{start, nullptr}};
+  std::vector<const Waypoint*> queue{start};
+  const Waypoint* goal = start;
+  for (size_t i = 0; i < queue.size(); ++i) {
+    const Waypoint* w = queue[i];
+    if (w->transform().position().x > goal->transform().position().x) goal = w;
+    for (const Waypoint* n : {w->next.get(), w->left.get(), w->right.get()})
+      if (n && from.emplace(n, w).second) queue.push_back(n);
+  }
+  std::vector<engine::Vec3> pts;
+  for (const Waypoint* w = goal; w; w = from[w]) pts.push_back(w->transform().position());
+  pts.push_back(pose.position);
+  std::reverse(pts.begin(), pts.end());
+  return pts;
 }
 
 // ---- Back in the garage ------------------------------------------------------

@@ -96,6 +96,7 @@ class Autopilot {
   BusPose busPose() const;
   void measureBus();
   void seaDrive(engine::Scene& s);
+  std::vector<engine::Vec3> roadToTheQuay(engine::Scene& s, const BusPose& pose) const;
   size_t waitingPassengers(const Waypoint& w) const;
   void traceState(engine::Scene& s);
 
@@ -137,6 +138,7 @@ class Autopilot {
   size_t errorsStart_ = 0;  // the log's error count when the mission's first attempt began
   std::string status_;  // decided when a panel shows
   RouteFollower route_;
+  RouteFollower seaRoute_;  // the sea drive's way to the quay
   std::vector<const Waypoint*> routeIds_;
   float rearOffset_ = -3.f;  // local z of the rear axle
   float wheelbase_ = 6.f;

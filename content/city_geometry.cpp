@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/city_edge.hpp"
 #include "content/city_mesh.hpp"
 
 namespace content {
@@ -152,6 +153,30 @@ void buildings(const CityLayout& c, Geometry& g) {
   }
 }
 
+// The hills round the land: a steep green bank, then a higher ridge set back,
+// in pieces of about a tile so that each piece is drawn with the tile it faces.
+void edgeHills(const CityLayout& c, Geometry& g) {
+  for (const CityEdge::Block& b : CityEdge::blocks(c)) {
+    const bool alongZ = b.half.y > b.half.x;
+    const float length = 2.f * (alongZ ? b.half.y : b.half.x);
+    const int pieces = std::max(1, int(std::ceil(length / c.tileSize)));
+    const float piece = length / float(pieces);
+    for (int i = 0; i < pieces; ++i) {
+      const float off = -0.5f * length + piece * (float(i) + 0.5f);
+      const Vec3 base = b.base + (alongZ ? Vec3(0.f, 0.f, off) : Vec3(off, 0.f, 0.f));
+      const Vec2 half = alongZ ? Vec2(b.half.x, piece * 0.5f) : Vec2(piece * 0.5f, b.half.y);
+      const int t = c.tileOf(xz(base));
+      g[{t, Surface::Grass}].box(base, half, 0.f, c.coast.waterLevel - 1.f, b.height);
+      // The ridge behind, set back from the bank's face.
+      const Vec2 inward = alongZ ? Vec2(1.f, 0.f) : Vec2(0.f, base.z < 0.f ? 1.f : -1.f);
+      const float back = 80.f;
+      const Vec2 ridgeHalf = alongZ ? Vec2(b.half.x - back * 0.5f, half.y) : Vec2(half.x, b.half.y - back * 0.5f);
+      const Vec3 ridge = base - Vec3(inward.x, 0.f, inward.y) * (back * 0.5f);
+      g[{t, Surface::Foliage}].box(ridge, ridgeHalf, 0.f, b.height, b.height * 1.9f);
+    }
+  }
+}
+
 }  // namespace
 
 std::map<std::pair<int, Surface>, GeometryBuilder> buildCityGeometry(const CityLayout& c) {
@@ -162,6 +187,7 @@ std::map<std::pair<int, Surface>, GeometryBuilder> buildCityGeometry(const CityL
   garage(c, g);
   stops(c, g);
   buildings(c, g);
+  edgeHills(c, g);
   return g;
 }
 

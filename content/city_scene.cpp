@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "content/city_edge.hpp"
 #include "content/city_mesh.hpp"
 #include "content/map_picture.hpp"
 #include "engine/engine.hpp"
@@ -264,6 +265,7 @@ CityScene buildCityScene(engine::Scene& scene, const CityLayout& c) {
   busLines(scene, c, out);
   trafficLights(scene, c, out);
   physicsGround(scene, c);
+  solidCity(scene, c);
   scenery(scene, c, out);
   lighting(scene);
   garageArea(scene, c, out);

@@ -33,6 +33,8 @@ SceneObject& mainCamera(engine::Scene& s, const CityLayout& c) {
   cam.fieldOfView = 40.f;
   cam.farClip = 900.f;
   auto& follow = o.addComponent<vehicle::FollowCamera>();
+  // Above the sea's surface even when the bus goes under it.
+  follow.lowestHeight = c.coast.waterLevel + 1.f;
   follow.setEnabled(false);
   return o;
 }

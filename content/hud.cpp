@@ -167,7 +167,7 @@ Hud buildHud(engine::Scene& s, SceneObject& camera) {
   out.greenPanel = &panel(s, h, "GreenInfoPanel", {0.13f, 0.62f, 0.29f, 1.f}, "\u2714", "Route complete!",
                           "Every stop served. Back to the garage in a moment.");
   out.failedPanel = &panel(s, h, "MissionFailedPanel", {0.45f, 0.45f, 0.48f, 1.f}, "\u2716", "Mission failed",
-                           "The bus left the road. Back to the garage in a moment.");
+                           "The bus fell into the sea. Back to the garage in a moment.");
   out.redPanel = &panel(s, h, "RedInfoPanel", {0.8f, 0.16f, 0.13f, 1.f}, "\u24C5", "Hand brake is on",
                         "Release the hand brake before you drive.");
   out.yellowPanel = &panel(s, h, "YellowInfoPanel", {0.93f, 0.66f, 0.05f, 1.f}, "\u26A0", "Stop sign",

@@ -52,6 +52,12 @@ void FollowCamera::onFrame() {
 void FollowCamera::onLateFrame() {
   follow(Engine::get().clock().deltaTime(), snap_);
   snap_ = false;
+  Transform& cam = transform();
+  if (cam.position().y < lowestHeight) {
+    Vec3 p = cam.position();
+    p.y = lowestHeight;
+    cam.setPosition(p);
+  }
   for (size_t i = 0; i < viewSteps.size(); ++i)
     if (viewSteps[i]) viewSteps[i](*this);
 }

@@ -31,6 +31,7 @@ class FollowCamera : public engine::Component {
   float orbitDistance = 16.f;
   float orbitDegreesPerPixel = 0.3f;
   bool keyChangesView = true;
+  float lowestHeight = -1e9f;  // the camera never goes lower (a water surface below it)
   std::shared_ptr<engine::Material> glassMaterial;  // the bus windows, for per-view looks
 
   // Runs every frame after the camera has moved; the game adds its per-view steps.

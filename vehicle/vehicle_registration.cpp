@@ -35,6 +35,7 @@ void registerVehicleComponents(engine::Registry& r) {
       .field("lookHeight", &FollowCamera::lookHeight)
       .field("orbitDistance", &FollowCamera::orbitDistance)
       .field("keyChangesView", &FollowCamera::keyChangesView)
+      .field("lowestHeight", &FollowCamera::lowestHeight)
       .field("glassMaterial", &FollowCamera::glassMaterial)
       .op("NextView", &FollowCamera::nextView)
       .op("SetMode", &FollowCamera::setMode);

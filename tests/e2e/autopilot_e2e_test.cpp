@@ -113,6 +113,8 @@ TEST(SeaDrive, FailsTheMissionAndStoresNoUnlock) {
   ASSERT_EQ(run.exitCode, 1) << run.out << run.err;
   EXPECT_NE(run.out.find("RESULT bus=URBAN_NEW_YORK_BUS mission=1 status=failed"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("stop served"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("failed: The bus fell into the sea."), std::string::npos) << "the panel names the cause\n"
+                                                                                  << run.out;
   EXPECT_NE(run.out.find("back in garage"), std::string::npos) << run.out;
 
   const nlohmann::json values = e2e::storedValues(dir.path / "settings.json");
