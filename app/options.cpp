@@ -25,6 +25,7 @@ std::string usageText() {
          "  --size WxH             window size (default 1280x720)\n"
          "  --screenshot FILE      write a PNG of the last frame at --quit-after\n"
          "  --timings              print start-up and frame-time figures at exit\n"
+         "  --audio-capture FILE   with --headless: write what the game sounds like as a WAV file\n"
          "  --autopilot            let the scripted driver play\n"
          "  --bus NAME             the bus the autopilot picks\n"
          "  --mission N            the mission the autopilot plays (1-based)\n"
@@ -67,6 +68,8 @@ bool parseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
       if (!need(i, a, o.scene)) return false;
     } else if (a == "--screenshot") {
       if (!need(i, a, o.screenshot)) return false;
+    } else if (a == "--audio-capture") {
+      if (!need(i, a, o.audioCapture)) return false;
     } else if (a == "--bus") {
       if (!need(i, a, o.bus)) return false;
     } else if (a == "--mission" || a == "--missions") {

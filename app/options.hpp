@@ -14,6 +14,7 @@ struct AppOptions {
   int width = 1280;
   int height = 720;
   std::string screenshot;
+  std::string audioCapture;  // WAV of the mixer's output, headless runs only
   bool timings = false;
   // Autopilot.
   bool autopilot = false;

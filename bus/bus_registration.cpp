@@ -17,6 +17,7 @@ void registerBusComponents(engine::Registry& r) {
   r.type<DoorController>("DoorController")
       .field("listOfDoors", &DoorController::listOfDoors)
       .field("openingSpeed", &DoorController::openingSpeed)
+      .field("doorSound", &DoorController::doorSound)
       .op("OnDoorOpenClose", &DoorController::OnDoorOpenClose)
       .op("OpenDoor", &DoorController::OpenDoor)
       .op("CloseDoor", &DoorController::CloseDoor);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/audio/audio_source.hpp"
 #include "engine/registry.hpp"
 #include "engine/scene_object.hpp"
 #include "engine/transform.hpp"
@@ -26,6 +27,12 @@ void DoorController::setLeafYaw(engine::Transform& leaf, float yaw) {
 }
 
 void DoorController::OnDoorOpenClose(bool value) {
+  // The air hisses when the doors change their way, not at a repeated request.
+  if (value != doorOpened)
+    if (engine::AudioSource* hiss = doorSound.get()) {
+      hiss->pitch = value ? 1.f : 0.88f;
+      hiss->play();
+    }
   doorOpened = value;
   cancelTimers("CloseDoor");
   cancelTimers("OpenDoor");

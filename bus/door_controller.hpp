@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "engine/component.hpp"
+#include "engine/ref.hpp"
 
 namespace engine {
+class AudioSource;
 class Transform;
 }
 
@@ -16,6 +18,7 @@ class DoorController : public engine::Component {
   std::vector<engine::Transform*> listOfDoors;
   float openingSpeed = 1.f;  // degrees per tick
   bool doorOpened = false;   // last request, not the movement's end
+  engine::Ref<engine::AudioSource> doorSound;  // the air let in or out
 
   static constexpr float kTickSeconds = 0.02f;
 

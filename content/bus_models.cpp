@@ -6,7 +6,6 @@
 #include "bus/door_controller.hpp"
 #include "bus/driver_input.hpp"
 #include "content/bus_models_body.hpp"
-#include "engine/audio/audio_clip.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/hinge.hpp"
@@ -16,6 +15,7 @@
 #include "engine/render/mesh.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "play/call_passengers.hpp"
+#include "play/game_sounds.hpp"
 #include "play/passenger_waypoint.hpp"
 #include "vehicle/articulated_bus.hpp"
 #include "vehicle/bus_physics_controller.hpp"
@@ -340,10 +340,18 @@ BuiltBus buildBus(engine::Scene& s, const BusLook& look, engine::Transform& pare
   bus.addComponent<CallPassengers>();
   bus.addComponent<DriverInput>();
   auto& sound = bus.addComponent<engine::AudioSource>();
-  sound.clip = engine::synthesiseClip("engine", 22050);
+  sound.clip = sounds::clip(sounds::kEngine);
   sound.loop = true;
-  sound.volume = 0.55f;
-  bus.addComponent<vehicle::EngineSound>();
+  sound.group = sounds::engine;
+  bus.addComponent<vehicle::EngineSound>().source = &sound;
+  auto& hiss = bus.addComponent<engine::AudioSource>();
+  hiss.clip = sounds::clip(sounds::kDoor);
+  hiss.volume = 0.8f;
+  doors.doorSound = &hiss;
+  // The relay's tick, played by the lamps at each blink.
+  auto& relay = lights.addComponent<engine::AudioSource>();
+  relay.clip = sounds::clip(sounds::kTick);
+  relay.volume = 0.5f;
   return out;
 }
 

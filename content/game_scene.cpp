@@ -8,13 +8,16 @@
 #include "content/menu_ui.hpp"
 #include "content/passengers.hpp"
 #include "content/traffic_content.hpp"
+#include "engine/audio/audio_source.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/line_renderer.hpp"
 #include "engine/render/texture.hpp"
 #include "engine/widgets/canvas.hpp"
 #include "engine/widgets/image.hpp"
 #include "maps/draw_mini_map_texture.hpp"
+#include "play/city_sounds.hpp"
 #include "play/game_controller.hpp"
+#include "play/game_sounds.hpp"
 #include "ui/camera_menu_controller.hpp"
 #include "vehicle/follow_camera.hpp"
 #include "vehicle/vehicle_manager.hpp"
@@ -57,6 +60,21 @@ void garage(engine::Scene& s, const CityLayout& c, GameScene& out, SceneObject& 
     b.holder->setActive(false);
   }
   manager.followCamera = camera.component<vehicle::FollowCamera>();
+}
+
+// The bed of sound under everything: far traffic, and wind off the sea.
+void cityAmbience(engine::Scene& s, const CityLayout& c) {
+  SceneObject& o = s.createObject("CityAmbience");
+  auto& hum = o.addComponent<engine::AudioSource>();
+  hum.clip = sounds::clip(sounds::kCityHum);
+  hum.loop = true;
+  auto& wind = o.addComponent<engine::AudioSource>();
+  wind.clip = sounds::clip(sounds::kSeaWind);
+  wind.loop = true;
+  auto& a = o.addComponent<CityAmbience>();
+  a.hum = &hum;
+  a.wind = &wind;
+  a.seaEdgeX = c.coast.baseX - c.coast.amplitude;
 }
 
 }  // namespace
@@ -113,6 +131,7 @@ GameScene buildGameScene(engine::Scene& s, const CityLayout& c) {
   back.action = DeviceBackButton::Action::custom;
   back.targetObject = menu.controller;
   back.functionTarget = "OnDeviceBackButtonClicked";
+  cityAmbience(s, c);
   return out;
 }
 

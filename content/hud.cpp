@@ -5,13 +5,13 @@
 #include "bus/bus_horn.hpp"
 #include "bus/ui_button_target.hpp"
 #include "content/hud_kit.hpp"
-#include "engine/audio/audio_clip.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/widgets/canvas.hpp"
 #include "engine/widgets/image.hpp"
 #include "engine/widgets/on_screen_controls.hpp"
 #include "engine/widgets/selectable.hpp"
 #include "engine/widgets/text.hpp"
+#include "play/game_sounds.hpp"
 
 namespace content {
 namespace {
@@ -140,8 +140,9 @@ Hud buildHud(engine::Scene& s, SceneObject& camera) {
   relay.target = &camera;
   auto& horn = hudButton(s, r, "ButtonHorn", "\u266A", "Horn", x += kButton + kGap);
   auto& sound = horn.object().addComponent<engine::AudioSource>();
-  sound.clip = engine::synthesiseClip("horn", 22050);
+  sound.clip = sounds::clip(sounds::kHorn);
   sound.loop = true;
+  sound.volume = 0.7f;
   auto& bh = horn.object().addComponent<BusHorn>();
   bh.horn = &sound;
   for (auto [list, op] : {std::pair{&horn.onPress, "OnButtonHornDown"}, std::pair{&horn.onRelease, "OnButtonHornUp"}}) {

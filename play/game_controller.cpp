@@ -8,6 +8,7 @@
 #include "engine/widgets/selectable.hpp"
 #include "missions/vehicle_config.hpp"
 #include "play/current_bus.hpp"
+#include "play/game_sounds.hpp"
 #include "play/passenger_controller.hpp"
 #include "play/passenger_spawner.hpp"
 #include "road/bus_stop.hpp"
@@ -100,13 +101,17 @@ void GameController::ReleaseBus() {
   cameraToFollow();
   totalStopPointsCount -= 1;
   unlockNext = false;
-  if (totalStopPointsCount > 0) return;
+  if (totalStopPointsCount > 0) {
+    sounds::playEffect(sounds::kStopChime);
+    return;
+  }
   completeMission();
 }
 
 void GameController::completeMission() {
   GameController* gc = instance.get();
   if (gc) showPanel(gc->greenInfoPanel, true);
+  sounds::playEffect(sounds::kRouteChime);
   if (VehicleConfig* v = MainMenuController::GetActiveVehicle()) {
     auto& store = engine::Engine::get().settings();
     store.setInt(VehicleConfig::unlockKey(v->busName(), v->actual_mission_number + 1), 1);
@@ -135,6 +140,7 @@ void GameController::ShowMissionFailedPanel(bool show) {
   if (show && !up) {
     gc->missionFailed = true;
     if (panel) panel->setActive(true);
+    sounds::playEffect(sounds::kFailure);
     gc->startTimer("ShowMainMenu", 3.f, [gc] { gc->ShowMainMenu(); });
   } else if (!show && up) {
     gc->missionFailed = false;

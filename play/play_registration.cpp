@@ -1,5 +1,6 @@
 #include "play/play_registration.hpp"
 
+#include "engine/audio/audio_source.hpp"
 #include "engine/registry.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/mesh_renderer.hpp"
@@ -7,7 +8,9 @@
 #include "engine/widgets/canvas.hpp"
 #include "play/call_passengers.hpp"
 #include "play/car_color.hpp"
+#include "play/city_sounds.hpp"
 #include "play/game_controller.hpp"
+#include "play/game_sounds.hpp"
 #include "play/passenger_animator.hpp"
 #include "play/passenger_controller.hpp"
 #include "play/passenger_spawner.hpp"
@@ -23,6 +26,8 @@ void registerRoadRuleComponents(engine::Registry& r);
 }
 
 void registerPlayComponents(engine::Registry& r) {
+  // Scene files name the game's clips, so they are known before any is read.
+  sounds::defineClips();
   r.enumeration<GameStatus>("GameStatus", {{"main_menu", 0}, {"game_play", 1}});
 
   r.type<GameController>("GameController")
@@ -65,6 +70,21 @@ void registerPlayComponents(engine::Registry& r) {
       .op("PerformCallPassengers", &CallPassengers::PerformCallPassengers);
 
   registerRoadRuleComponents(r);
+  r.type<CityAmbience>("CityAmbience")
+      .field("hum", &CityAmbience::hum)
+      .field("wind", &CityAmbience::wind)
+      .field("seaEdgeX", &CityAmbience::seaEdgeX)
+      .field("windReach", &CityAmbience::windReach)
+      .field("humVolume", &CityAmbience::humVolume)
+      .field("windVolume", &CityAmbience::windVolume);
+  r.type<CarSound>("CarSound")
+      .field("engineSource", &CarSound::engineSource)
+      .field("hornSource", &CarSound::hornSource)
+      .field("idlePitch", &CarSound::idlePitch)
+      .field("pitchPerMetrePerSecond", &CarSound::pitchPerMetrePerSecond)
+      .field("maxPitch", &CarSound::maxPitch)
+      .field("patienceSeconds", &CarSound::patienceSeconds)
+      .field("blockedDistance", &CarSound::blockedDistance);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "vehicle/vehicle_registration.hpp"
 
+#include "engine/audio/audio_source.hpp"
 #include "engine/registry.hpp"
 #include "engine/render/material.hpp"
 #include "vehicle/articulated_bus.hpp"
@@ -22,7 +23,10 @@ void registerVehicleComponents(engine::Registry& r) {
   r.type<ArticulatedBus>("ArticulatedBus").op("ResetPose", &ArticulatedBus::resetPose);
   r.type<EngineSound>("EngineSound")
       .field("minPitch", &EngineSound::minPitch)
-      .field("maxPitch", &EngineSound::maxPitch);
+      .field("maxPitch", &EngineSound::maxPitch)
+      .field("idleVolume", &EngineSound::idleVolume)
+      .field("fullVolume", &EngineSound::fullVolume)
+      .field("source", &EngineSound::source);
   r.enumeration<FollowCameraMode>("FollowCameraMode",
                                   {{"fixedView", 0}, {"smoothFollow", 1}, {"orbit", 2}});
   r.type<FollowCamera>("FollowCamera")

@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_system.hpp"
 #include "engine/engine.hpp"
+#include "engine/scene_object.hpp"
 
 namespace engine {
 
@@ -12,11 +13,20 @@ Mixer* engineMixer() {
 }
 }  // namespace
 
+VoicePlacement AudioSource::placement() const {
+  VoicePlacement p;
+  p.position = transform().position();
+  p.minDistance = minDistance;
+  p.maxDistance = maxDistance;
+  return p;
+}
+
 void AudioSource::play() {
   Mixer* m = engineMixer();
   if (!m) return;
   if (voice_) m->stop(voice_);
-  voice_ = m->play(clip, loop, pitch, volume);
+  voice_ = m->play(clip, loop, pitch, volume, group);
+  if (voice_ && placed) m->place(voice_, placement());
 }
 
 void AudioSource::stop() {
@@ -45,6 +55,12 @@ void AudioSource::setLoop(bool l) {
 
 void AudioSource::onStart() {
   if (playOnStart) play();
+}
+
+void AudioSource::onLateFrame() {
+  // Moving sources follow their object once a frame.
+  if (!placed || !voice_) return;
+  if (Mixer* m = engineMixer()) m->place(voice_, placement());
 }
 
 }  // namespace engine

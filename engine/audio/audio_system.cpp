@@ -8,6 +8,8 @@
 #include "engine/audio/audio_source.hpp"
 #include "engine/log.hpp"
 #include "engine/registry.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/scene_object.hpp"
 
 namespace engine {
 
@@ -18,31 +20,29 @@ void feed(void* user, Uint8* stream, int bytes) {
 }  // namespace
 
 AudioSystem::AudioSystem(bool openDevice) {
-  int rate = 44100;
-  SDL_AudioSpec have{};
-  if (openDevice) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      logWarning("audio: no audio (", SDL_GetError(), ")");
-      openDevice = false;
-    }
-  }
+  const int rate = kSampleRate;
+  clipLibrary().setSampleRate(rate);
   mixer_ = std::make_unique<Mixer>(rate);
-  if (openDevice) {
-    SDL_AudioSpec want{};
-    want.freq = rate;
-    want.format = AUDIO_F32SYS;
-    want.channels = 2;
-    want.samples = 1024;
-    want.callback = feed;
-    want.userdata = mixer_.get();
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (!device_) {
-      logWarning("audio: no output device (", SDL_GetError(), "); sounds play silently");
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
+  if (!openDevice) return;
+  // One line, whichever way the sound card is missing; the game then plays silently.
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    logWarning("audio: no sound device (", SDL_GetError(), "); the game runs silently");
+    return;
   }
-  for (const std::string& n : synthesisedClipNames()) clips_[n] = synthesiseClip(n, rate);
-  if (device_) SDL_PauseAudioDevice(device_, 0);
+  SDL_AudioSpec want{}, have{};
+  want.freq = rate;
+  want.format = AUDIO_F32SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  want.callback = feed;
+  want.userdata = mixer_.get();
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (!device_) {
+    logWarning("audio: no sound device (", SDL_GetError(), "); the game runs silently");
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  SDL_PauseAudioDevice(device_, 0);
 }
 
 AudioSystem::~AudioSystem() {
@@ -52,17 +52,27 @@ AudioSystem::~AudioSystem() {
   }
 }
 
-void AudioSystem::endFrame() {
-  if (device_) return;
-  // No device: time still passes for the voices.
-  const double frames = double(Engine::get().clock().unscaledDeltaTime()) * mixer_->sampleRate();
-  mixer_->mix(nullptr, int(std::lround(frames)));
+void AudioSystem::render(Scene& scene) {
+  if (Camera* cam = Camera::mainCamera(scene)) mixer_->setListener(cam->transform().position(), cam->transform().right());
 }
 
-std::shared_ptr<AudioClip> AudioSystem::clip(const std::string& name) const {
-  auto it = clips_.find(name);
-  return it == clips_.end() ? nullptr : it->second;
+void AudioSystem::endFrame() {
+  if (device_) return;
+  // No device: time still passes for the voices, in whole samples.
+  owed_ += double(Engine::get().clock().unscaledDeltaTime()) * mixer_->sampleRate();
+  const int frames = int(std::floor(owed_));
+  if (frames <= 0) return;
+  owed_ -= frames;
+  if (!capture_) {
+    mixer_->mix(nullptr, frames);
+    return;
+  }
+  buffer_.resize(size_t(frames) * 2);
+  mixer_->mix(buffer_.data(), frames);
+  capture_(buffer_.data(), frames);
 }
+
+std::shared_ptr<AudioClip> AudioSystem::clip(const std::string& name) const { return clipLibrary().clip(name); }
 
 void registerAudioComponents(Registry& r) {
   r.addAssetKind({AudioClip::kAssetKind,
@@ -72,9 +82,8 @@ void registerAudioComponents(Registry& r) {
                     else if (ref.is_object() && ref.contains("name") && ref["name"].is_string())
                       name = ref["name"].get<std::string>();
                     else throw FieldError("expected an audio clip name");
-                    if (AudioSystem* a = Engine::get().system<AudioSystem>())
-                      if (auto c = a->clip(name)) return c;
-                    return synthesiseClip(name);
+                    if (auto c = clipLibrary().clip(name)) return c;
+                    throw FieldError("no audio clip named \"" + name + "\"");
                   },
                   [](const std::shared_ptr<void>& a, FieldWriter&) -> Json {
                     auto* c = static_cast<const AudioClip*>(a.get());
@@ -86,6 +95,10 @@ void registerAudioComponents(Registry& r) {
       .field("pitch", &AudioSource::pitch)
       .field("volume", &AudioSource::volume)
       .field("playOnStart", &AudioSource::playOnStart)
+      .field("group", &AudioSource::group)
+      .field("placed", &AudioSource::placed)
+      .field("minDistance", &AudioSource::minDistance)
+      .field("maxDistance", &AudioSource::maxDistance)
       .op("Play", &AudioSource::play)
       .op("Stop", &AudioSource::stop);
 }

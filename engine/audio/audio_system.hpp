@@ -1,8 +1,9 @@
 #pragma once
-// The audio device (SDL, stereo float) fed by the mixer, the synthesised clips,
-// and the one global pause. With no device (headless, or none available) the
-// mixer is advanced in real time at each frame's end, so clips still finish.
-#include <map>
+// The audio device (SDL, stereo float) fed by the mixer, the listener, and the
+// one global pause. With no device (headless, or none available) the mixer is
+// advanced in real time at each frame's end, so clips still finish; a capture
+// then receives what a device would have played.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,28 +15,38 @@ namespace engine {
 
 class AudioSystem : public EngineSystem {
  public:
+  static constexpr int kSampleRate = 48000;
+  using Capture = std::function<void(const float* stereo, int frames)>;
+
   // openDevice false: no device at all (headless runs).
   explicit AudioSystem(bool openDevice);
   ~AudioSystem() override;
 
+  // The listener follows the scene's main camera.
+  void render(Scene& scene) override;
   void endFrame() override;
 
   Mixer& mixer() { return *mixer_; }
   bool hasDevice() const { return device_ != 0; }
-  // A synthesised clip by name ("engine", "horn", "door", "tick"), or null.
+  // A clip of the clip library by name, or null.
   std::shared_ptr<AudioClip> clip(const std::string& name) const;
 
-  // Everything stops where it is and resumes from there.
+  // Without a device: each frame's sound is mixed and handed to `c` (null stops it).
+  void setCapture(Capture c) { capture_ = std::move(c); }
+
+  // Everything stops where it is and resumes from there, to the sample.
   void setPaused(bool p) { mixer_->setPaused(p); }
   bool paused() const { return mixer_->paused(); }
 
  private:
   std::unique_ptr<Mixer> mixer_;
-  std::map<std::string, std::shared_ptr<AudioClip>> clips_;
   uint32_t device_ = 0;
+  Capture capture_;
+  std::vector<float> buffer_;
+  double owed_ = 0.0;  // frames of time not yet mixed, below one
 };
 
-// The "audioClip" asset kind (clips by name) and AudioSource.
+// The "audioClip" asset kind (clips of the library by name) and AudioSource.
 void registerAudioComponents(Registry& r);
 
 }  // namespace engine
