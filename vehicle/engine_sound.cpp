@@ -31,7 +31,8 @@ void EngineSound::onFrame() {
   engine::AudioSource* s = loop();
   if (!c || !s) return;
   // Running only while the bus is being driven.
-  if (!c->isActiveAndEnabled()) {
+  if (running_ && !c->isActiveAndEnabled()) running_ = false;
+  if (!running_) {
     if (s->isPlaying()) s->stop();
     return;
   }

@@ -1,7 +1,7 @@
 #pragma once
 // The engine's sound: follows the bus's engine speed and throttle, bending the
-// pitch and the loudness of the engine loop. The loop runs while the bus's
-// controller is enabled (set up for driving) and stops when it is switched off.
+// pitch and the loudness of the engine loop. The loop starts when the bus is
+// set up for driving and stops once its controller is switched off (the garage).
 #include "engine/component.hpp"
 #include "engine/ref.hpp"
 
@@ -23,6 +23,9 @@ class EngineSound : public engine::Component {
   engine::Ref<engine::AudioSource> source;
 
   float engineSpeed() const;  // rpm, negative in reverse
+  // Starts the engine; it runs until the bus's controller is switched off.
+  void startEngine() { running_ = true; }
+  bool running() const { return running_; }
   float pitch() const { return pitch_; }
   float volume() const { return volume_; }
 
@@ -36,6 +39,7 @@ class EngineSound : public engine::Component {
   float pitch_ = 1.f;
   float volume_ = 0.f;
   float load_ = 0.f;  // the throttle, smoothed
+  bool running_ = false;
 };
 
 }  // namespace vehicle

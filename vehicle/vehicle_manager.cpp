@@ -3,6 +3,7 @@
 #include "engine/log.hpp"
 #include "engine/scene_object.hpp"
 #include "vehicle/bus_physics_controller.hpp"
+#include "vehicle/engine_sound.hpp"
 #include "vehicle/follow_camera.hpp"
 
 namespace vehicle {
@@ -49,6 +50,7 @@ void VehicleManager::setupForDriving() {
   SceneObject* bus = currentVehicle();
   if (!bus) return;
   if (auto* c = bus->component<BusPhysicsController>()) c->setEnabled(true);
+  if (auto* sound = bus->component<EngineSound>()) sound->startEngine();
   if (FollowCamera* cam = followCamera.get()) cam->target = bus;
   for (size_t i = 0; i < drivingSteps.size(); ++i)
     if (drivingSteps[i]) drivingSteps[i](*this, *bus);

@@ -24,6 +24,7 @@
 #include "play/game_sounds.hpp"
 #include "vehicle/bus_physics_controller.hpp"
 #include "vehicle/engine_sound.hpp"
+#include "vehicle/vehicle_manager.hpp"
 
 using engine::Vec3;
 
@@ -116,6 +117,7 @@ struct BusSound : ::testing::Test {
   engine::AudioSystem* audio = nullptr;
   engine::SceneObject* bus = nullptr;
   vehicle::BusPhysicsController* controller = nullptr;
+  vehicle::VehicleManager* manager = nullptr;
   std::vector<float> heard;  // everything, interleaved stereo
   content::MeshList meshes;
 
@@ -131,6 +133,10 @@ struct BusSound : ::testing::Test {
     auto& fleet = scene->createObject("Buses");
     bus = content::buildBus(*scene, content::busLooks().front(), fleet.transform(), {{0.f, 0.4f, 0.f}, 0.f}, meshes).bus;
     controller = bus->component<vehicle::BusPhysicsController>();
+    auto& m = scene->createObject("VehicleManager").addComponent<vehicle::VehicleManager>();
+    m.vehicles.emplace_back(bus);
+    m.currentIndex = 0;
+    manager = &m;
     auto& cam = scene->createObject("Main Camera", &bus->transform());
     cam.transform().setLocalPosition({0.f, 3.f, -8.f});
     cam.addComponent<engine::Camera>().isMain = true;
@@ -147,11 +153,12 @@ struct BusSound : ::testing::Test {
 };
 
 TEST_F(BusSound, EngineRunsWhileDrivingAndItsPitchFollowsTheRevs) {
-  controller->setEnabled(false);  // in the garage
+  // In the garage the bus stands with its controller on, and silent.
+  EXPECT_TRUE(controller->enabled());
   EXPECT_LT(rms(run(1.0)), 1e-4);
   EXPECT_FALSE(engineLoop().isPlaying());
 
-  controller->setEnabled(true);  // set up for driving
+  manager->setupForDriving();
   controller->handBrakeInput = controller->brakeInput = 0.f;
   // Twenty seconds: idle, then pulling away hard through the gears, then easing off.
   std::vector<double> rpm, pitch;
@@ -175,15 +182,16 @@ TEST_F(BusSound, EngineRunsWhileDrivingAndItsPitchFollowsTheRevs) {
   EXPECT_GT(pitch[size_t(highest)], 1.8 * pitch[size_t(lowest)]);
   EXPECT_GT(correlation(rpm, pitch), 0.8);
 
-  // Back to the garage: the engine stops.
+  // Back to the garage: the engine stops, and stays off when the bus is switched on there.
   controller->setEnabled(false);
   run(0.2);
   EXPECT_FALSE(engineLoop().isPlaying());
+  controller->setEnabled(true);
   EXPECT_LT(rms(run(0.5)), 1e-4);
 }
 
 TEST_F(BusSound, HornAndDoorsAreHeardAtOnceOverTheEngine) {
-  controller->setEnabled(true);
+  manager->setupForDriving();
   run(1.0);
   const double idle = rms(run(0.05));
   const double idleBright = brightness(run(0.3));
@@ -212,7 +220,7 @@ TEST_F(BusSound, HornAndDoorsAreHeardAtOnceOverTheEngine) {
 }
 
 TEST_F(BusSound, PauseSilencesEverythingAndResumeCarriesOn) {
-  controller->setEnabled(true);
+  manager->setupForDriving();
   run(1.0);
   audio->setPaused(true);
   for (float s : run(2.0)) ASSERT_EQ(s, 0.f);
@@ -222,8 +230,7 @@ TEST_F(BusSound, PauseSilencesEverythingAndResumeCarriesOn) {
 }
 
 // The mission's moments each have their own sound: the one heard matches its clip best.
-TEST_F(BusSound, StopsRouteAndFailureEachSoundTheirOwn) {
-  controller->setEnabled(false);
+TEST_F(BusSound, StopsRouteAndFailureEachSoundTheirOwn) {  // the engine is off
   scene->createObject("GameController").addComponent<GameController>();
   struct Case {
     const char* what;
