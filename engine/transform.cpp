@@ -10,7 +10,19 @@ void Transform::markDirty() {
   if (dirty_) return;  // children of a dirty node are dirty already
   dirty_ = true;
   if (moveFlag_) *moveFlag_ = true;
-  for (Transform* c : children_) c->markDirty();
+  for (Transform* c : children_)
+    if (c) c->markDirty();
+}
+
+void Transform::closeHoles() const {
+  size_t n = 0;
+  for (Transform* c : children_)
+    if (c) {
+      c->slot_ = n;
+      children_[n++] = c;
+    }
+  children_.resize(n);
+  holes_ = 0;
 }
 
 void Transform::setLocalPosition(const Vec3& p) {
@@ -92,11 +104,15 @@ void Transform::setParent(Transform* newParent, bool keepWorldPose) {
     ws = lossyScale();
   }
   if (parent_) {
-    auto& sib = parent_->children_;
-    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    parent_->children_[slot_] = nullptr;
+    // Many removals with no read between (reparenting back and forth) must not grow it.
+    if (++parent_->holes_ > 64 && parent_->holes_ * 2 > parent_->children_.size()) parent_->closeHoles();
   }
   parent_ = newParent;
-  if (parent_) parent_->children_.push_back(this);
+  if (parent_) {
+    slot_ = parent_->children_.size();
+    parent_->children_.push_back(this);
+  }
   dirty_ = false;
   markDirty();
   if (keepWorldPose) {
@@ -111,12 +127,13 @@ void Transform::setParent(Transform* newParent, bool keepWorldPose) {
 
 Transform* Transform::findChild(const std::string& name) const {
   for (Transform* c : children_)
-    if (c->owner_.name() == name) return c;
+    if (c && c->owner_.name() == name) return c;
   return nullptr;
 }
 
 Transform* Transform::findDescendant(const std::string& name) const {
   for (Transform* c : children_) {
+    if (!c) continue;
     if (c->owner_.name() == name) return c;
     if (Transform* d = c->findDescendant(name)) return d;
   }
@@ -125,16 +142,18 @@ Transform* Transform::findDescendant(const std::string& name) const {
 
 size_t Transform::siblingIndex() const {
   if (!parent_) return owner_.rootIndex();
-  auto& sib = parent_->children_;
-  return static_cast<size_t>(std::find(sib.begin(), sib.end(), this) - sib.begin());
+  parent_->compact();
+  return slot_;
 }
 
 void Transform::setSiblingIndex(size_t index) {
   if (!parent_) return;
+  parent_->compact();
   auto& sib = parent_->children_;
-  sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+  sib.erase(sib.begin() + static_cast<std::ptrdiff_t>(slot_));
   index = std::min(index, sib.size());
   sib.insert(sib.begin() + static_cast<std::ptrdiff_t>(index), this);
+  for (size_t i = 0; i < sib.size(); ++i) sib[i]->slot_ = i;
 }
 
 bool Transform::isChildOf(const Transform& ancestor) const {

@@ -60,9 +60,15 @@ class Transform {
   // keepWorldPose: the object stays where it is in the world; otherwise the
   // local pose is kept and the world pose moves with the new parent.
   void setParent(Transform* newParent, bool keepWorldPose = true);
-  size_t childCount() const { return children_.size(); }
-  Transform& child(size_t i) const { return *children_[i]; }
-  const std::vector<Transform*>& children() const { return children_; }
+  size_t childCount() const { return children_.size() - holes_; }
+  Transform& child(size_t i) const {
+    compact();
+    return *children_[i];
+  }
+  const std::vector<Transform*>& children() const {
+    compact();
+    return children_;
+  }
   Transform* findChild(const std::string& name) const;  // direct children, exact name
   Transform* findDescendant(const std::string& name) const;  // depth first, exact name
   size_t siblingIndex() const;
@@ -78,13 +84,22 @@ class Transform {
 
  private:
   void markDirty();
+  // Closes the gaps that removed children left, renumbering the rest.
+  void compact() const {
+    if (holes_) closeHoles();
+  }
+  void closeHoles() const;
 
   SceneObject& owner_;
   Vec3 localPosition_{0.f};
   Quat localRotation_{1.f, 0.f, 0.f, 0.f};
   Vec3 localScale_{1.f};
   Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
+  // A removed child leaves a null in its place, so removing one is constant time
+  // (tearing down a parent of thousands stays linear); the gaps close on the next read.
+  mutable std::vector<Transform*> children_;
+  mutable size_t holes_ = 0;
+  mutable size_t slot_ = 0;  // this one's place in the parent's children_
   mutable Mat4 world_{1.f};
   mutable bool dirty_ = true;
   bool* moveFlag_ = nullptr;

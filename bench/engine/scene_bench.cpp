@@ -174,4 +174,53 @@ void BM_FloorVirtualCalls(benchmark::State& state) {
 }
 BENCHMARK(BM_FloorVirtualCalls)->Unit(benchmark::kMicrosecond);
 
+// One parent with 11,000 children, the widest group the city has: tearing it down
+// (the parent goes first, then every child) beside building it, its floor. Both are
+// linear when removing a child from its parent takes constant time.
+constexpr int kWide = 11000;
+std::unique_ptr<Scene> wideScene() {
+  auto scene = std::make_unique<Scene>("wide");
+  SceneObject& parent = scene->createObject("Parent");
+  for (int i = 0; i < kWide; ++i) scene->createObject("Child", &parent.transform());
+  return scene;
+}
+void BM_TeardownOfAWideParent(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto scene = wideScene();
+    state.ResumeTiming();
+    scene.reset();
+  }
+  state.counters["children"] = kWide;
+}
+BENCHMARK(BM_TeardownOfAWideParent)->Unit(benchmark::kMillisecond);
+
+// The children go one by one, in the order they were made, while the parent stays.
+void BM_RemovingEveryChildOfAWideParent(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto scene = wideScene();
+    Transform& parent = scene->objects().front()->transform();
+    std::vector<Transform*> children(parent.children().begin(), parent.children().end());
+    state.ResumeTiming();
+    for (Transform* c : children) c->setParent(nullptr, false);
+    benchmark::DoNotOptimize(parent.childCount());
+    state.PauseTiming();
+    scene.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_RemovingEveryChildOfAWideParent)->Unit(benchmark::kMillisecond);
+
+void BM_FloorBuildingAWideParent(benchmark::State& state) {
+  for (auto _ : state) {
+    auto scene = wideScene();
+    benchmark::DoNotOptimize(scene.get());
+    state.PauseTiming();
+    scene.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FloorBuildingAWideParent)->Unit(benchmark::kMillisecond);
+
 }  // namespace

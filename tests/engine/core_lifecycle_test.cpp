@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine.hpp"
+#include "engine/log.hpp"
+#include "engine/routine.hpp"
 #include "engine/scene.hpp"
 #include "engine/scene_manager.hpp"
 
@@ -176,4 +178,70 @@ TEST_F(LifecycleTest, LookupsByTypeFollowComponentsComingAndGoing) {
   c.setActive(false);
   EXPECT_TRUE(scene->findComponents<Listed>().empty());
   EXPECT_EQ(tags(), (std::vector<int>{3}));
+}
+
+namespace {
+Routine failingRoutine() {
+  co_await nextFrame();
+  throw std::runtime_error("routine");
+}
+size_t linesWith(const std::string& log, const std::string& a, const std::string& b) {
+  size_t n = 0, at = 0;
+  for (size_t end; (end = log.find('\n', at)) != std::string::npos; at = end + 1) {
+    const std::string line = log.substr(at, end - at);
+    n += line.rfind("[error] ", 0) == 0 && line.find(a) != std::string::npos && line.find(b) != std::string::npos;
+  }
+  return n;
+}
+}  // namespace
+
+// What throws in a hook, a timer or a routine is logged with the object's path as an
+// error, and counted, so a run can tell it happened.
+TEST_F(LifecycleTest, FailuresInHooksTimersAndRoutinesAreLoggedWithTheirPathAndCounted) {
+  auto& parent = scene->createObject("Depot");
+  auto& o = scene->createObject("Bus", &parent.transform());
+  const size_t before = errorCount();
+  testing::internal::CaptureStderr();
+  o.addComponent<Thrower>();  // its onEnable fails once, its onFrame every frame
+  auto& p = o.addComponent<Probe>("p");
+  p.startTimer("late", 0.f, [] { throw std::runtime_error("timer"); });
+  p.startRoutine(failingRoutine());
+  frame();
+  frame();
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(linesWith(log, "Depot/Bus", "hook failed: enable"), 1u) << log;
+  EXPECT_EQ(linesWith(log, "Depot/Bus", "hook failed: frame"), 2u) << log;
+  EXPECT_EQ(linesWith(log, "Depot/Bus", "timer 'late' failed: timer"), 1u) << log;
+  EXPECT_EQ(linesWith(log, "Depot/Bus", "routine failed: routine"), 1u) << log;
+  EXPECT_EQ(errorCount() - before, 5u) << log;
+  testing::internal::CaptureStderr();
+  frame();
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(errorCount() - before, 6u) << "the timer and the routine are over; the hook fails again";
+}
+
+// Children keep their order through removals at any place, and their places stay right.
+TEST_F(LifecycleTest, ChildrenKeepTheirOrderAndPlacesThroughRemovals) {
+  auto& parent = scene->createObject("Parent");
+  std::vector<SceneObject*> kids;
+  for (int i = 0; i < 300; ++i) kids.push_back(&scene->createObject(std::to_string(i), &parent.transform()));
+  auto& other = scene->createObject("Other");
+  std::vector<SceneObject*> kept;
+  for (int i = 0; i < 300; ++i) {
+    if (i % 3 == 0) kids[size_t(i)]->transform().setParent(&other.transform(), false);
+    else if (i % 3 == 1) scene->destroyNow(*kids[size_t(i)]);
+    else kept.push_back(kids[size_t(i)]);
+  }
+  ASSERT_EQ(parent.transform().childCount(), kept.size());
+  for (size_t i = 0; i < kept.size(); ++i) {
+    EXPECT_EQ(&parent.transform().child(i), &kept[i]->transform());
+    EXPECT_EQ(kept[i]->transform().siblingIndex(), i);
+  }
+  EXPECT_EQ(parent.transform().findChild("2"), &kept[0]->transform());
+  EXPECT_EQ(parent.transform().findChild("3"), nullptr);
+  EXPECT_EQ(other.transform().childCount(), 100u);
+  kept.back()->transform().setSiblingIndex(0);
+  EXPECT_EQ(&parent.transform().child(0), &kept.back()->transform());
+  EXPECT_EQ(kept.front()->transform().siblingIndex(), 1u);
+  EXPECT_EQ(parent.transform().children().size(), kept.size());
 }
