@@ -99,6 +99,15 @@ void SceneManager::addSceneFile(const std::string& name, const std::string& path
   impl_->sources[name] = {{}, path};
 }
 
+void SceneManager::setBackgroundPriority(LoadPriority p) {
+  switch (p) {
+    case LoadPriority::low: budget_ = 0.008; break;
+    case LoadPriority::belowNormal: budget_ = 0.012; break;
+    case LoadPriority::normal: budget_ = 0.016; break;
+    case LoadPriority::high: budget_ = 0.033; break;
+  }
+}
+
 bool SceneManager::has(const std::string& name) const { return impl_->sources.count(name) > 0; }
 std::vector<std::string> SceneManager::names() const { return impl_->order; }
 const std::string& SceneManager::activeName() const { return impl_->activeName; }

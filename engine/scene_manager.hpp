@@ -8,6 +8,9 @@ namespace engine {
 
 class Scene;
 
+// How much of each frame a background load may take on the main thread.
+enum class LoadPriority { low, belowNormal, normal, high };
+
 // A background load in progress; poll it once per frame.
 class LoadOperation {
  public:
@@ -43,6 +46,10 @@ class SceneManager {
   std::shared_ptr<LoadOperation> loadInBackground(const std::string& name);
   // Main-thread time a background load may take per frame (seconds).
   void setBackgroundBudget(double seconds) { budget_ = seconds; }
+  // Low leaves most of each frame to the frame itself (a progress display keeps
+  // its rate); high takes up to a 30 fps frame.
+  void setBackgroundPriority(LoadPriority p);
+  double backgroundBudget() const { return budget_; }
   bool loadingInBackground() const;
 
   Scene* active() const { return active_.get(); }

@@ -5,6 +5,7 @@
 #include "engine/widgets/text.hpp"
 #include "ui/camera_menu_controller.hpp"
 #include "ui/main_menu_controller.hpp"
+#include "ui/startup_registration.hpp"
 
 void registerUiComponents(engine::Registry& r) {
   // A bus button's click calls "OnScrollBarButtonClick" with the button's own name.
@@ -28,4 +29,5 @@ void registerUiComponents(engine::Registry& r) {
       .op("DisableStopPointSign", &MainMenuController::DisableStopPointSign)
       .op("ReloadActiveTrainMission", &MainMenuController::ReloadActiveTrainMission);
   r.type<CameraMenuController>("CameraMenuController");
+  registerStartupComponents(r);
 }

@@ -221,6 +221,21 @@ void GlRenderer::drawCamera(CameraPass& pass) {
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glFrontFace(GL_CW);
+  drawPictures(pass);
+}
+
+void GlRenderer::drawPictures(const CameraPass& pass) {
+  if (pass.pictures.empty()) return;
+  UiDrawList list;
+  for (const ScreenQuad& q : pass.pictures) {
+    const Vec2 corners[4] = {{q.x, q.y}, {q.x + q.w, q.y}, {q.x + q.w, q.y + q.h}, {q.x, q.y + q.h}};
+    const Vec2 uvs[4] = {{0.f, 1.f}, {1.f, 1.f}, {1.f, 0.f}, {0.f, 0.f}};
+    list.addQuad(corners, uvs, Rgba8::fromColor(glm::clamp(q.color, Color(0.f), Color(1.f))), q.texture);
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, pictureWidth(), pictureHeight());
+  drawList(list);
+  glEnable(GL_DEPTH_TEST);
 }
 
 // A full-screen triangle at the far plane: only pixels nothing covered take it.
@@ -336,6 +351,11 @@ void GlRenderer::drawUi(const UiDrawList& list) {
   sceneDrawn_ = false;
   glBindFramebuffer(GL_FRAMEBUFFER, composite_.fbo);
   glViewport(0, 0, composite_.w, composite_.h);
+  drawList(list);
+}
+
+// Window-pixel quads into the whole of the bound target, whatever its resolution.
+void GlRenderer::drawList(const UiDrawList& list) {
   if (list.commands.empty()) return;
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -343,7 +363,7 @@ void GlRenderer::drawUi(const UiDrawList& list) {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glUseProgram(uiProgram_);
   currentSurface_ = -1;
-  glUniform2f(uiScreen_, float(composite_.w), float(composite_.h));
+  glUniform2f(uiScreen_, float(width()), float(height()));
   glUniform1i(glGetUniformLocation(uiProgram_, "uTexture"), 0);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(uiVao_);
@@ -359,7 +379,7 @@ void GlRenderer::drawUi(const UiDrawList& list) {
       glEnable(GL_SCISSOR_TEST);
       const int x = int(std::floor(c.clip.x)), y = int(std::floor(c.clip.y));
       const int w = int(std::ceil(c.clip.x + c.clip.w)) - x, h = int(std::ceil(c.clip.y + c.clip.h)) - y;
-      glScissor(x, composite_.h - (y + h), w, h);
+      glScissor(x, height() - (y + h), w, h);
     } else {
       glDisable(GL_SCISSOR_TEST);
     }

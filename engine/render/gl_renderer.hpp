@@ -62,6 +62,8 @@ class GlRenderer : public Renderer {
   void resolvePicture();
   void drawItem(const DrawItem& item);
   void drawLines(const CameraPass& pass);
+  void drawPictures(const CameraPass& pass);
+  void drawList(const UiDrawList& list);
 
   std::unique_ptr<Window> window_;
   std::unique_ptr<GlResources> res_;

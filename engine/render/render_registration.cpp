@@ -11,6 +11,7 @@
 #include "engine/render/material.hpp"
 #include "engine/render/mesh.hpp"
 #include "engine/render/mesh_renderer.hpp"
+#include "engine/render/screen_picture.hpp"
 #include "engine/render/texture.hpp"
 #include "engine/resources.hpp"
 
@@ -162,6 +163,10 @@ void registerRenderComponents(Registry& r) {
       .field("cullingMask", &Camera::cullingMask)
       .field("viewport", &Camera::viewport)
       .field("isMain", &Camera::isMain);
+  r.type<ScreenPicture>("ScreenPicture")
+      .field("texture", &ScreenPicture::texture)
+      .field("color", &ScreenPicture::color)
+      .field("pixelInset", &ScreenPicture::pixelInset);
   r.type<MeshRenderer>("MeshRenderer")
       .field("mesh", &MeshRenderer::mesh)
       .field("materials", &MeshRenderer::materials)

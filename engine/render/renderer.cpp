@@ -8,6 +8,7 @@
 #include "engine/render/line_renderer.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/mesh_renderer.hpp"
+#include "engine/render/screen_picture.hpp"
 #include "engine/render/static_batches.hpp"
 #include "engine/scene.hpp"
 #include "engine/transform.hpp"
@@ -124,6 +125,13 @@ void Renderer::render(Scene& scene) {
       b.min -= Vec3(li.width);
       b.max += Vec3(li.width);
       if (frustum.intersects(b)) pass.lines.push_back(std::move(li));
+    }
+    for (ScreenPicture* p : cam->object().componentsOf<ScreenPicture>()) {
+      if (!p->enabled()) continue;
+      const Vec4 r = p->pixelInset;
+      // Centre-anchored, y up, in window pixels; the pass wants top-left pixels, y down.
+      pass.pictures.push_back({float(width()) * 0.5f + r.x, float(height()) * 0.5f - (r.y + r.w), r.z, r.w,
+                               p->color, p->texture});
     }
     drawCamera(pass);
   }

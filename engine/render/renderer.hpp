@@ -36,6 +36,13 @@ struct DrawItem {
   float distance = 0.f;  // from the camera, for sorting transparent things
 };
 
+// A screen-space picture a camera draws after its 3D picture; pixels from the top-left.
+struct ScreenQuad {
+  float x = 0, y = 0, w = 0, h = 0;
+  Color color{1.f};
+  std::shared_ptr<Texture> texture;
+};
+
 struct LineItem {
   std::vector<Vec3> points;
   float width = 1.f;
@@ -52,6 +59,7 @@ struct CameraPass {
   std::vector<DrawItem> opaque;
   std::vector<DrawItem> transparent;  // far to near
   std::vector<LineItem> lines;
+  std::vector<ScreenQuad> pictures;  // over this camera's picture, in order
   LightingState lighting;
 };
 

@@ -9,10 +9,11 @@
 
 #include "engine/math.hpp"
 #include "engine/render/texture.hpp"
+#include "engine/widgets/glyph_metrics.hpp"
 
 namespace engine {
 
-class Font {
+class Font : public GlyphMetrics {
  public:
   static constexpr int kAtlasSize = 1024;
 

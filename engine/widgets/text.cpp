@@ -8,7 +8,7 @@
 namespace engine {
 
 namespace {
-float widthOf(Font& f, const std::vector<uint32_t>& cs, size_t from, size_t to, float size) {
+float widthOf(const GlyphMetrics& f, const std::vector<uint32_t>& cs, size_t from, size_t to, float size) {
   float w = 0.f;
   for (size_t i = from; i < to; ++i) {
     w += f.advance(cs[i], size);
@@ -16,13 +16,14 @@ float widthOf(Font& f, const std::vector<uint32_t>& cs, size_t from, size_t to, 
   }
   return w;
 }
-TextLine makeLine(Font& f, std::vector<uint32_t> cs, float size) {
+TextLine makeLine(const GlyphMetrics& f, std::vector<uint32_t> cs, float size) {
   const float w = widthOf(f, cs, 0, cs.size(), size);
   return {std::move(cs), w};
 }
 }  // namespace
 
-std::vector<TextLine> layoutTextLines(Font& font, const std::string& text, float fontSize, float maxWidth) {
+std::vector<TextLine> layoutTextLines(const GlyphMetrics& font, const std::string& text, float fontSize,
+                                      float maxWidth) {
   std::vector<TextLine> lines;
   const std::vector<uint32_t> all = decodeUtf8(text);
   size_t start = 0;

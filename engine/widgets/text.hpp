@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/widgets/glyph_metrics.hpp"
 #include "engine/widgets/graphic.hpp"
 
 namespace engine {
@@ -21,7 +22,8 @@ struct TextLine {
   float width = 0.f;
 };
 // Lines broken at "\n" and, when `maxWidth` >= 0, at spaces to fit that width.
-std::vector<TextLine> layoutTextLines(Font& font, const std::string& text, float fontSize, float maxWidth);
+std::vector<TextLine> layoutTextLines(const GlyphMetrics& font, const std::string& text, float fontSize,
+                                      float maxWidth);
 Vec2 measureText(Font& font, const std::string& text, float fontSize, float lineSpacing);
 // One glyph's box and atlas uvs, in the units of the font size.
 struct GlyphQuad {
