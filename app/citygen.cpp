@@ -13,6 +13,7 @@
 #include "content/city_scene.hpp"
 #include "content/game_scene.hpp"
 #include "content/game_scene_checks.hpp"
+#include "content/startup_scenes.hpp"
 #include "content/validator.hpp"
 #include "engine/engine.hpp"
 #include "engine/resources.hpp"
@@ -134,6 +135,10 @@ int main(int argc, char** argv) {
       return 1;
     }
   if (!writeGameScene(scene, fs::path(out) / "scenes" / "GameScene.json", error)) {
+    std::fprintf(stderr, "citygen: %s\n", error.c_str());
+    return 1;
+  }
+  if (!content::writeStartupContent(out, error)) {
     std::fprintf(stderr, "citygen: %s\n", error.c_str());
     return 1;
   }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <unistd.h>
 
@@ -110,11 +111,16 @@ int main(int argc, char** argv) {
   const double headlessDelta = handsFrame > 0.0 ? handsFrame : 5 * engine::GameClock::kFixedStep;
   while (!engine.quitRequested()) {
     double dt = headlessDelta;
+    const auto now = Clock::now();
+    // A background load runs on the wall clock, so headless frames do too while
+    // one is in progress: the loading screen's game time stays what a player sees.
     if (!engine.headless()) {
-      auto now = Clock::now();
       dt = std::chrono::duration<double>(now - last).count();
-      last = now;
+    } else if (engine.scenes().loadingInBackground()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));  // leave the worker the processor
+      dt = std::chrono::duration<double>(Clock::now() - last).count();
     }
+    last = Clock::now();
     if (pilot) {
       pilot->beforeFrame();
       if (pilot->finished()) break;

@@ -21,6 +21,8 @@ std::string notListed(const std::string& name) {
 constexpr float kParsed = 0.1f;
 constexpr float kBuilt = 0.95f;
 
+}  // namespace
+
 class BackgroundLoad : public LoadOperation {
  public:
   ~BackgroundLoad() override {
@@ -65,8 +67,6 @@ class BackgroundLoad : public LoadOperation {
   std::string error_;
 };
 
-}  // namespace
-
 struct SceneManager::Impl {
   struct Source {
     Builder builder;
@@ -77,6 +77,7 @@ struct SceneManager::Impl {
   std::string pending;
   std::string activeName;
   std::shared_ptr<BackgroundLoad> background;
+  std::shared_ptr<BackgroundLoad> prepared;  // parsing ahead of its load
 };
 
 SceneManager::SceneManager() : impl_(std::make_unique<Impl>()) {}
@@ -84,6 +85,7 @@ SceneManager::~SceneManager() { clear(); }
 
 void SceneManager::clear() {
   cancelBackground("the scene manager was cleared");
+  impl_->prepared.reset();
   active_.reset();
   impl_->pending.clear();
   impl_->activeName.clear();
@@ -101,9 +103,9 @@ void SceneManager::addSceneFile(const std::string& name, const std::string& path
 
 void SceneManager::setBackgroundPriority(LoadPriority p) {
   switch (p) {
-    case LoadPriority::low: budget_ = 0.008; break;
-    case LoadPriority::belowNormal: budget_ = 0.012; break;
-    case LoadPriority::normal: budget_ = 0.016; break;
+    case LoadPriority::low: budget_ = 0.012; break;
+    case LoadPriority::belowNormal: budget_ = 0.016; break;
+    case LoadPriority::normal: budget_ = 0.022; break;
     case LoadPriority::high: budget_ = 0.033; break;
   }
 }
@@ -158,10 +160,27 @@ std::shared_ptr<LoadOperation> SceneManager::loadInBackground(const std::string&
   }
   cancelBackground("replaced by loading '" + name + "'");
   impl_->pending.clear();
+  if (impl_->prepared && impl_->prepared->name == name) {
+    impl_->background = std::move(impl_->prepared);
+    return impl_->background;
+  }
+  impl_->background = startParse(name, it->second.builder, it->second.file);
+  return impl_->background;
+}
+
+void SceneManager::prepare(const std::string& name) {
+  auto it = impl_->sources.find(name);
+  if (it == impl_->sources.end() || it->second.builder) return;
+  if (impl_->prepared && impl_->prepared->name == name) return;
+  impl_->prepared = startParse(name, {}, it->second.file);
+}
+
+std::shared_ptr<BackgroundLoad> SceneManager::startParse(const std::string& name, const Builder& code,
+                                                         const std::string& file) {
   auto op = std::make_shared<BackgroundLoad>();
   op->name = name;
-  op->code = it->second.builder;
-  op->file = it->second.file;
+  op->code = code;
+  op->file = file;
   if (!op->code) {
     BackgroundLoad* raw = op.get();  // the operation joins the worker before it goes
     op->worker = std::thread([raw] {
@@ -173,7 +192,6 @@ std::shared_ptr<LoadOperation> SceneManager::loadInBackground(const std::string&
       raw->parsed.store(true, std::memory_order_release);
     });
   }
-  impl_->background = op;
   return op;
 }
 

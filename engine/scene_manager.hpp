@@ -7,6 +7,7 @@
 namespace engine {
 
 class Scene;
+class BackgroundLoad;
 
 // How much of each frame a background load may take on the main thread.
 enum class LoadPriority { low, belowNormal, normal, high };
@@ -44,6 +45,9 @@ class SceneManager {
   // the new scene replaces the old one when complete. Null for an unknown name.
   // The latest request wins: a later load or background load cancels this one.
   std::shared_ptr<LoadOperation> loadInBackground(const std::string& name);
+  // Starts parsing a scene file on a worker now, for a later loadInBackground
+  // of the same name to build from (scenes built in code need no parse).
+  void prepare(const std::string& name);
   // Main-thread time a background load may take per frame (seconds).
   void setBackgroundBudget(double seconds) { budget_ = seconds; }
   // Low leaves most of each frame to the frame itself (a progress display keeps
@@ -69,6 +73,7 @@ class SceneManager {
   void activate(std::unique_ptr<Scene> next);
   void advanceBackground();
   void cancelBackground(const std::string& why);
+  std::shared_ptr<BackgroundLoad> startParse(const std::string& name, const Builder& code, const std::string& file);
   double budget_ = 0.008;
   std::unique_ptr<Impl> impl_;
   std::unique_ptr<Scene> active_;

@@ -14,6 +14,7 @@
 #include "missions/vehicle_config.hpp"
 #include "ui/camera_menu_controller.hpp"
 #include "ui/menu_vehicle.hpp"
+#include "ui/screen_fade.hpp"
 #include "ui/text_util.hpp"
 
 engine::Ref<MainMenuController> MainMenuController::instance;
@@ -49,6 +50,8 @@ void MainMenuController::startUpSelection() {
   engine::SceneObject* button = stored.empty() ? nullptr : buttonNamed(stored);
   if (!button) button = buttonNamed(kDefaultBus);
   CenterScrollOnButton(button);
+  // From the loading screen's dark overlay into the garage.
+  ScreenFade::FadeOut(nullptr, "");
 }
 
 engine::SceneObject* MainMenuController::buttonNamed(const std::string& name) const {

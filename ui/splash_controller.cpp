@@ -12,6 +12,10 @@
 int SplashController::overallQuality = 6;
 
 namespace {
+constexpr const char* kGameScene = "GameScene";
+}
+
+namespace {
 std::string shortest(float v) {
   char b[32];
   auto r = std::to_chars(b, b + sizeof b, v);
@@ -84,12 +88,15 @@ void SplashController::onStart() {
   } else {
     engine::Engine::get().clock().setTargetFrameRate(120);
   }
+  // The game scene's file is read while the splash shows, so the loading screen
+  // only has to build it.
+  engine::Engine::get().scenes().prepare(kGameScene);
   startTimer("loadGame", 0.5f);
 }
 
 void SplashController::loadGame() {
   auto& store = engine::Engine::get().settings();
-  store.setString("TO_LOAD", "GameScene");
+  store.setString("TO_LOAD", kGameScene);
   store.save();
   engine::Engine::get().scenes().load("Loading");
 }

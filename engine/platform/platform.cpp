@@ -31,7 +31,8 @@ bool softwareRasteriser(const std::string& device) {
 void Platform::setQualityLevel(int level) {
   level_ = std::clamp(level, 0, kQualityAutomatic);
   antiAliasing_ = quality().render.msaaSamples;
-  if (level_ == kQualityAutomatic && softwareRasteriser(info_.graphicsDevice)) antiAliasing_ = 0;
+  // At any level: on the processor, multisampling would cost more than the whole frame.
+  if (softwareRasteriser(info_.graphicsDevice)) antiAliasing_ = 0;
   pushQuality();
 }
 
