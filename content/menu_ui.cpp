@@ -10,6 +10,7 @@
 #include "engine/widgets/scroll_strip.hpp"
 #include "engine/widgets/selectable.hpp"
 #include "engine/widgets/text.hpp"
+#include "kit/vantu_rate_app.hpp"
 #include "missions/vehicle_config.hpp"
 #include "ui/main_menu_controller.hpp"
 
@@ -91,6 +92,21 @@ MenuUi buildMenuUi(engine::Scene& s) {
   auto& quit = uiButton(s, ui, "ButtonQuit", "\u2716  Quit", 18.f, at({0.f, 1.f}), {24.f, -24.f}, {132.f, 56.f},
                         {0.2f, 0.21f, 0.24f, 0.9f}, kInkLight);
   onClick(quit, controller, "QuitGame");
+  // Rate, feedback and more games, above the carousel; the kit opens the links.
+  {
+    SceneObject& links = s.createObject("StoreLinks");
+    links.addComponent<VantuRateApp>();
+    links.addComponent<VantuMoreGames>();
+    const std::pair<const char*, const char*> kLinks[] = {
+        {"\u2605  Rate", "StartRateApp"}, {"\u2709  Feedback", "SendEmail"}, {"More games", "ShowMoreGames"}};
+    float x = 24.f;
+    for (const auto& [label, op] : kLinks) {
+      auto& b = uiButton(s, ui, std::string("Button") + op, label, 15.f, at({0.f, 0.f}), {x, 164.f}, {132.f, 44.f},
+                         {0.2f, 0.21f, 0.24f, 0.9f}, kInkLight);
+      onClick(b, links, op);
+      x += 144.f;
+    }
+  }
   auto& machine = uiText(s, ui, "MachineName", "", 34.f, Alignment::MiddleLeft, kInkLight, at({0.f, 1.f}),
                          {176.f, -20.f}, {620.f, 64.f}, true);
   uiText(s, ui, "GarageTitle", "GARAGE  \u2022  choose your bus", 16.f, Alignment::MiddleLeft, kInkLight,

@@ -22,6 +22,12 @@
 #include "engine/widgets/image.hpp"
 #include "engine/widgets/text.hpp"
 #include "engine/widgets/world_text.hpp"
+#include "kit/vantu_android_permissions.hpp"
+#include "kit/vantu_loading_scene.hpp"
+#include "kit/vantu_local_notification.hpp"
+#include "kit/vantu_rec_game_play.hpp"
+#include "kit/vantu_social.hpp"
+#include "kit/vantu_tools.hpp"
 #include "ui/loading_scene.hpp"
 #include "ui/screen_fade.hpp"
 #include "ui/splash_controller.hpp"
@@ -252,6 +258,12 @@ StartupArt makeStartupArt(const std::string& boldFontFile) {
   art.poster = paintPoster();
   art.dark = std::make_shared<engine::Texture>(4, 4, engine::Rgba8{6, 6, 10, 255});
   art.dark->setName("FadeOverlay");
+  // The player's picture until a game service gives one: a bus-yellow disc.
+  art.avatar = std::make_shared<engine::Texture>(64, 64, engine::Rgba8{0, 0, 0, 0});
+  art.avatar->setName("DefaultAvatar");
+  fillDisc(*art.avatar, 32.f, 32.f, 30.f, rgb(0xf2b82a));
+  fillDisc(*art.avatar, 32.f, 40.f, 11.f, rgb(0x1d1830));
+  fillDisc(*art.avatar, 32.f, 12.f, 17.f, rgb(0x1d1830));
   rasteriseDisplayFont(boldFontFile, art);
   return art;
 }
@@ -310,6 +322,79 @@ void buildLoadingScene(engine::Scene& s, const StartupArt& art) {
   l.completionBar = &bar;
 }
 
+void buildHubTemplate(engine::Scene& s, const StartupArt& art) {
+  auto& hub = s.createObject("VantuTools");
+  auto& social = s.createObject("Social", &hub.transform()).addComponent<VantuSocial>();
+  social.googleDefaultAvatar = art.avatar;
+  auto& notes = s.createObject("LocalNotification", &hub.transform()).addComponent<VantuLocalNotification>();
+  auto& recObj = s.createObject("RecordGameplay", &hub.transform());
+  auto& rec = recObj.addComponent<VantuRecGamePlay>();
+  // The recording overlay: indicators and stop buttons, hidden while nothing records.
+  auto& canvas = s.createObject("RecGamePlayCanvas", &recObj.transform());
+  canvas.addComponent<engine::Canvas>().sortOrder = 50;
+  canvas.addComponent<engine::LayoutRect>();
+  auto part = [&](const char* name, Vec2 pos) -> engine::SceneObject& {
+    auto& r = uiRect(s, canvas, name, at({0.f, 1.f}), pos, {44.f, 44.f});
+    uiImage(r.object(), rgb(0xd62d2d));
+    return r.object();
+  };
+  rec.recGamePlayCanvas = &canvas;
+  rec.imageBlinkFaceCam = &part("ImageBlinkFaceCam", {16.f, -16.f});
+  rec.imageBlinkScreenOnly = &part("ImageBlinkScreenOnly", {16.f, -16.f});
+  rec.stopButtonFaceCam = &part("StopButtonFaceCam", {68.f, -16.f});
+  rec.stopButtonScreenOnly = &part("StopButtonScreenOnly", {68.f, -16.f});
+  auto& tools = hub.addComponent<VantuTools>();
+  tools._Social = &social;
+  tools._LocalNotification = &notes;
+  tools._RecordGameplay = &rec;
+}
+
+void buildKitLoadingScene(engine::Scene& s, const StartupArt& art) {
+  auto& c = s.createObject("Main Camera").addComponent<engine::Camera>();
+  c.isMain = true;
+  c.clearMode = engine::ClearMode::color;
+  c.clearColor = rgb(0x0b0d18);
+  auto& canvas = canvasObject(s, "LoadingCanvas");
+  auto& poster = uiRect(s, canvas, "Poster", Anchor{{0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f}}, {0.f, 0.f}, {0.f, 0.f});
+  uiImage(poster.object(), Color(0.55f, 0.55f, 0.6f, 1.f), engine::Sprite::whole(art.poster, "StartupPoster")).hitTest =
+      false;
+  auto& featured = uiRect(s, canvas, "FeaturedGame", kCentre, {0.f, 80.f}, {420.f, 236.f});
+  auto& featuredImage = uiImage(featured.object(), Color(1.f), engine::Sprite::whole(art.poster, "StartupPoster"));
+  auto& track = uiRect(s, canvas, "BarTrack", at({0.5f, 0.f}), {0.f, 90.f}, {640.f, 22.f});
+  uiImage(track.object(), rgb(0x14121c));
+  auto& fill = uiRect(s, track.object(), "Bar", Anchor{{0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f}}, {0.f, 0.f}, {-6.f, -6.f});
+  auto& bar = uiImage(fill.object(), rgb(0xffa52a));
+  bar.imageType = engine::ImageType::Filled;
+  bar.fillMethod = engine::FillMethod::Horizontal;
+  auto& pct = uiText(s, canvas, "Percentage", "0%", 26.f, engine::Alignment::MiddleCenter, kInkLight, at({0.5f, 0.f}),
+                     {0.f, 124.f}, {200.f, 36.f}, true);
+  auto& version = uiText(s, canvas, "Version", "", 14.f, engine::Alignment::LowerRight, kInkLight, at({1.f, 0.f}),
+                         {-12.f, 10.f}, {300.f, 22.f}, true);
+  auto& l = s.createObject("VantuLoadingScene").addComponent<VantuLoadingScene>();
+  l.percentage = &pct;
+  l.imageBar = &bar;
+  l.featuredGame = &featuredImage;
+  l.versionText = &version;
+}
+
+void buildPermissionScene(engine::Scene& s, const StartupArt&) {
+  auto& c = s.createObject("Main Camera").addComponent<engine::Camera>();
+  c.isMain = true;
+  c.clearMode = engine::ClearMode::color;
+  c.clearColor = rgb(0x0b0d18);
+  auto& canvas = canvasObject(s, "PermissionCanvas");
+  auto panel = [&](const char* name, const char* text, Vec2 pos) -> engine::SceneObject& {
+    auto& r = uiRect(s, canvas, name, kCentre, pos, {640.f, 90.f});
+    uiImage(r.object(), kCard);
+    uiLabel(s, r.object(), "Text", text, 18.f, engine::Alignment::MiddleCenter, kInkDark);
+    return r.object();
+  };
+  auto& p = s.createObject("VantuAndroidPermissions").addComponent<VantuAndroidPermissions>();
+  p.askPermissionDialog = &panel("AskPermissionDialog", "The game needs storage access to read its data.", {0.f, 60.f});
+  p.openSettingsDialog = &panel("OpenSettingsDialog", "Allow storage access in the settings.", {0.f, 60.f});
+  p.warning = &panel("Warning", "Without it the game cannot start.", {0.f, -60.f});
+}
+
 bool writeStartupContent(const std::string& dataDir, std::string& error) {
   const std::string boldFontFile = STOPLINE_DISPLAY_FONT;
   namespace fs = std::filesystem;
@@ -323,7 +408,7 @@ bool writeStartupContent(const std::string& dataDir, std::string& error) {
   std::error_code ec;
   fs::create_directories(fs::path(dataDir) / "textures", ec);
   fs::create_directories(fs::path(dataDir) / "scenes", ec);
-  for (const auto& t : {art.poster, art.dark, art.displayFont})
+  for (const auto& t : {art.poster, art.dark, art.displayFont, art.avatar})
     if (!t->savePng((fs::path(dataDir) / "textures" / (t->name() + ".png")).string())) {
       error = "cannot write texture " + t->name();
       return false;
@@ -340,7 +425,20 @@ bool writeStartupContent(const std::string& dataDir, std::string& error) {
     }
     return true;
   };
-  return write("Splash", buildSplashScene) && write("Loading", buildLoadingScene);
+  if (!write("Splash", buildSplashScene) || !write("Loading", buildLoadingScene) ||
+      !write("LoadingScene", buildKitLoadingScene) || !write("Permissions", buildPermissionScene))
+    return false;
+  // The hub's template: one root object, in the scene-file format.
+  fs::create_directories(fs::path(dataDir) / "templates", ec);
+  engine::Scene hub("VantuTools");
+  buildHubTemplate(hub, art);
+  std::ofstream out(fs::path(dataDir) / "templates" / "VantuTools.json", std::ios::binary | std::ios::trunc);
+  out << engine::writeScene(hub).dump() << "\n";
+  if (!out.flush()) {
+    error = "cannot write the hub template";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace content

@@ -18,6 +18,7 @@ namespace content {
 struct StartupArt {
   std::shared_ptr<engine::Texture> poster;       // the city at dusk with a bus
   std::shared_ptr<engine::Texture> dark;         // the fade overlay's picture
+  std::shared_ptr<engine::Texture> avatar;       // the default player picture
   std::shared_ptr<engine::Texture> displayFont;  // sprite sheet of the display font
   std::vector<std::shared_ptr<engine::Sprite>> displayGlyphs;  // named by character code
 };
@@ -26,8 +27,13 @@ struct StartupArt {
 StartupArt makeStartupArt(const std::string& boldFontFile);
 void buildSplashScene(engine::Scene& s, const StartupArt& art);
 void buildLoadingScene(engine::Scene& s, const StartupArt& art);
+// The kit's hub template, its loading scene "LoadingScene" and its permission screen.
+void buildHubTemplate(engine::Scene& s, const StartupArt& art);
+void buildKitLoadingScene(engine::Scene& s, const StartupArt& art);
+void buildPermissionScene(engine::Scene& s, const StartupArt& art);
 
-// Writes the pictures and the scenes "Splash" and "Loading" into `dataDir`.
+// Writes the pictures, the scenes "Splash", "Loading", "LoadingScene" and
+// "Permissions" and the template "VantuTools" into `dataDir`.
 bool writeStartupContent(const std::string& dataDir, std::string& error);
 
 }  // namespace content

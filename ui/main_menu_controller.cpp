@@ -14,6 +14,7 @@
 #include "missions/vehicle_config.hpp"
 #include "ui/camera_menu_controller.hpp"
 #include "ui/menu_vehicle.hpp"
+#include "kit/vantu_tools.hpp"
 #include "ui/screen_fade.hpp"
 #include "ui/text_util.hpp"
 
@@ -36,6 +37,12 @@ void showSelected(engine::SceneObject* button, bool on) {
 void MainMenuController::onCreate() { instance = this; }
 
 void MainMenuController::onStart() {
+  // The kit's hub first; the garage works on without it if its template is missing.
+  try {
+    VantuTools::Instance();
+  } catch (const std::exception& e) {
+    engine::logError(e.what());
+  }
   // Runs once every component of the scene has started (the catalogue entries
   // have read their missions, the vehicle manager knows its buses), still before
   // the first garage frame is drawn.

@@ -6,12 +6,14 @@
 #include "engine/scene_object.hpp"
 #include "engine/widgets/layout_group.hpp"
 #include "engine/widgets/world_text.hpp"
+#include "kit/kit_registration.hpp"
 #include "ui/loading_scene.hpp"
 #include "ui/screen_fade.hpp"
 #include "ui/splash_controller.hpp"
 #include "ui/ui_bitmap_font.hpp"
 
 void registerStartupComponents(engine::Registry& r) {
+  registerKitComponents(r);
   r.type<SplashController>("SplashController").op("loadGame", &SplashController::loadGame);
   r.type<LoadingScene>("LoadingScene")
       .field("completion", &LoadingScene::completion)
