@@ -5,11 +5,18 @@
 #include "bus/device_back_button.hpp"
 #include "bus/door_controller.hpp"
 #include "bus/driver_input.hpp"
+#include "bus/gauges.hpp"
 #include "bus/hud_binding.hpp"
 #include "bus/keyboard_controller.hpp"
+#include "bus/lights_controller.hpp"
+#include "bus/steering_wheel_controller.hpp"
+#include "bus/trailer_controller.hpp"
 #include "bus/ui_button_target.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/registry.hpp"
+#include "engine/render/material.hpp"
+#include "engine/widgets/image.hpp"
+#include "engine/widgets/text.hpp"
 #include "engine/widgets/selectable.hpp"
 #include "vehicle/bus_physics_controller.hpp"
 
@@ -42,4 +49,42 @@ void registerBusComponents(engine::Registry& r) {
       .field("continuousForwardReverse", &DriverInput::continuousForwardReverse);
   r.type<BusTelemetry>("BusTelemetry").op("Refresh", &BusTelemetry::Refresh);
   r.type<HudBinding>("HudBinding");
+  r.type<LightsController>("LightsController")
+      .field("listOfDirectionalLightLeft", &LightsController::listOfDirectionalLightLeft)
+      .field("listOfDirectionalLightRight", &LightsController::listOfDirectionalLightRight)
+      .field("listOfBackNightLight", &LightsController::listOfBackNightLight)
+      .field("listOfFrontNightLight", &LightsController::listOfFrontNightLight)
+      .field("listOfRearLight", &LightsController::listOfRearLight)
+      .field("listOfBrakeLight", &LightsController::listOfBrakeLight)
+      .field("materialDirecionalLight", &LightsController::materialDirecionalLight)
+      .field("materialBackNightLight", &LightsController::materialBackNightLight)
+      .field("materialFrontNightLight", &LightsController::materialFrontNightLight)
+      .field("materialRearLight", &LightsController::materialRearLight)
+      .field("materialBrakeLight", &LightsController::materialBrakeLight)
+      .op("OnDirectionalLightLeftOnOff", &LightsController::OnDirectionalLightLeftOnOff)
+      .op("OnDirectionalLightRightOnOff", &LightsController::OnDirectionalLightRightOnOff)
+      .op("OnNighLightOnOff", &LightsController::OnNighLightOnOff)
+      .op("directionLight", &LightsController::directionLight)
+      .op("blinkDirectionalLightLeft", &LightsController::blinkDirectionalLightLeft)
+      .op("blinkDirectionalLightRight", &LightsController::blinkDirectionalLightRight)
+      .op("offDirectionalLightLeft", &LightsController::offDirectionalLightLeft)
+      .op("offDirectionalLightRight", &LightsController::offDirectionalLightRight)
+      .op("rearLights", &LightsController::rearLights)
+      .op("brakeLights", &LightsController::brakeLights);
+  r.type<SpeedometerController>("SpeedometerController")
+      .field("maxDisplayedSpeed", &SpeedometerController::maxDisplayedSpeed)
+      .field("textSpeed", &SpeedometerController::textSpeed)
+      .field("imageNeedle", &SpeedometerController::imageNeedle)
+      .field("needleOffset", &SpeedometerController::needleOffset);
+  r.type<TachometerController>("TachometerController")
+      .field("maxDisplayedRMP", &TachometerController::maxDisplayedRMP)
+      .field("textRMP", &TachometerController::textRMP)
+      .field("imageNeedle", &TachometerController::imageNeedle)
+      .field("needleOffset", &TachometerController::needleOffset);
+  r.type<SteeringWheelController>("SteeringWheelController")
+      .field("steeringWheel", &SteeringWheelController::steeringWheel)
+      .field("vehicleController", &SteeringWheelController::vehicleController);
+  r.type<TrailerController>("TrailerController")
+      .field("trailer", &TrailerController::trailer)
+      .field("vehicleController", &TrailerController::vehicleController);
 }

@@ -2,12 +2,14 @@
 
 #include "bus/bus_telemetry.hpp"
 #include "bus/driver_input.hpp"
+#include "bus/gauges.hpp"
 #include "bus/ui_button_target.hpp"
 #include "engine/scene.hpp"
 #include "engine/widgets/canvas.hpp"
 #include "play/current_bus.hpp"
 #include "play/game_controller.hpp"
 #include "vehicle/bus_physics_controller.hpp"
+#include "vehicle/follow_camera.hpp"
 #include "vehicle/vehicle_manager.hpp"
 
 namespace {
@@ -26,6 +28,12 @@ void HudBinding::onStart() {
   m->drivingSteps.push_back([self](vehicle::VehicleManager&, engine::SceneObject& bus) {
     if (HudBinding* b = self.get()) b->bindBus(bus);
   });
+  // The gauges and the glass follow the camera's view.
+  if (vehicle::FollowCamera* cam = m->followCamera.get())
+    cam->viewSteps.push_back([](vehicle::FollowCamera& c) {
+      GameController* gc = GameController::instance.get();
+      applyViewLook(c, gc ? gc->gameHUD.get() : nullptr);
+    });
 }
 
 void HudBinding::bindBus(engine::SceneObject& bus) {

@@ -41,6 +41,8 @@ void KeyboardController::indicator(const char* operation, bool on) {
 void KeyboardController::onFrame() {
   auto* input = engine::Engine::get().system<engine::Input>();
   if (!input) return;
+  // While the game is paused nothing on the bus may change.
+  if (engine::Engine::get().clock().timeScale() == 0.f) return;
   using engine::Key;
   if (input->pressed(Key::LeftShift)) {
     directionalLightRightOn = false;

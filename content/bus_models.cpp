@@ -1,10 +1,14 @@
 #include "content/bus_models.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "bus/door_controller.hpp"
 #include "bus/driver_input.hpp"
+#include "bus/lights_controller.hpp"
+#include "bus/steering_wheel_controller.hpp"
+#include "bus/trailer_controller.hpp"
 #include "content/bus_models_body.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/physics/collider.hpp"
@@ -48,7 +52,7 @@ Looks looksFor(const BusLook& l) {
   k.body = sharedMaterial("Bus_" + n + "_Body", paint(l.body));
   k.accent = sharedMaterial("Bus_" + n + "_Accent", paint(l.accent));
   k.roof = sharedMaterial("Bus_" + n + "_Roof", paint(l.roof));
-  k.glass = sharedMaterial("BusGlass", MaterialLook{rgb(0x1d3440, 0.55f), {0.f, 0.f, 0.f, 1.f}, true});
+  k.glass = busGlassMaterial();
   k.doorGlass = sharedMaterial("BusDoorGlass", MaterialLook{rgb(0x22323a, 0.7f), {0.f, 0.f, 0.f, 1.f}, true});
   k.trim = sharedMaterial("BusTrim", paint(0x2b2d31));
   k.seats = sharedMaterial("BusSeats", paint(0x3f5b86));
@@ -156,6 +160,29 @@ void lamps(engine::Scene& s, SceneObject& lights, const ShellSpec& sh, bool fron
   }
 }
 
+// The lamps' controller on "Lights", over every group of the bus (an articulated
+// bus's rear lamps sit on its trailer).
+void lampController(SceneObject& lights, const BuiltBus& b) {
+  auto& c = lights.addComponent<LightsController>();
+  auto refs = [](const std::vector<SceneObject*>& group) {
+    LightsController::Lamps out;
+    for (SceneObject* o : group) out.emplace_back(o);
+    return out;
+  };
+  c.listOfDirectionalLightLeft = refs(b.indicatorLeft);
+  c.listOfDirectionalLightRight = refs(b.indicatorRight);
+  c.listOfFrontNightLight = refs(b.frontNight);
+  c.listOfBackNightLight = refs(b.backNight);
+  c.listOfRearLight = refs(b.rear);
+  c.listOfBrakeLight = refs(b.brake);
+  const LampMaterials m = lampMaterials();
+  c.materialDirecionalLight = m.indicator;
+  c.materialFrontNightLight = m.frontNight;
+  c.materialBackNightLight = m.backNight;
+  c.materialRearLight = m.rear;
+  c.materialBrakeLight = m.brake;
+}
+
 void boardingGroup(engine::Scene& s, SceneObject& section, const BusLook& look, float doorZ, float yOffset) {
   SceneObject& group = makeChild(s, section, "PassengerWaypoints", {0.f, yOffset, 0.f});
   const BoardingPath path = boardingPath(look, doorZ, look.width * 0.5f);
@@ -188,6 +215,38 @@ void viewpoints(engine::Scene& s, SceneObject& bus, const BusLook& look, const S
   // The driver's own view for the fixed camera.
   const float eye = std::max(sh.floorY, 0.35f) + 1.55f;
   makeChild(s, bus, "DriverView", {-hw + 0.6f, eye, zf - (sh.front == FrontStyle::bonnet ? 2.6f : 1.25f)}, {6.f, 0.f, 0.f});
+}
+
+// The cab's steering wheel in front of the driver's view, on a column leaning
+// towards the driver; the wheel turns about the column's axis.
+void cabSteeringWheel(engine::Scene& s, SceneObject& bus, SceneObject& pivot, const ShellSpec& sh,
+                      MeshList& meshes) {
+  const float hw = sh.width * 0.5f;
+  const float eye = std::max(sh.floorY, 0.35f) + 1.55f;
+  const float viewZ = sh.z1 - (sh.front == FrontStyle::bonnet ? 2.6f : 1.25f);
+  SceneObject& column = makeChild(s, pivot, "SteeringColumn", {-hw + 0.6f, eye - 0.32f, viewZ + 0.8f}, {-32.f, 0.f, 0.f});
+  SceneObject& wheel = makeChild(s, column, "SteeringWheel");
+  GeometryBuilder g;
+  constexpr float kRadius = 0.23f, kRim = 0.022f, kHalfThick = 0.02f;
+  constexpr int kSegments = 20;
+  for (int i = 0; i < kSegments; ++i) {
+    const float a = 360.f * float(i) / float(kSegments);
+    const float r = glm::radians(a);
+    const Vec3 c{kRadius * std::sin(r), 0.f, kRadius * std::cos(r)};
+    g.box(c, {kRadius * 3.2f / float(kSegments), kRim}, a, -kHalfThick, kHalfThick);
+  }
+  // Spokes to the left, right and towards the driver, so a turn is plain to see.
+  for (float a : {90.f, 180.f, 270.f}) {
+    const float r = glm::radians(a);
+    const Vec3 c{kRadius * 0.5f * std::sin(r), 0.f, kRadius * 0.5f * std::cos(r)};
+    g.box(c, {0.018f, kRadius * 0.5f}, a, -kHalfThick * 0.6f, kHalfThick * 0.6f);
+  }
+  g.box(Vec3(0.f), {0.05f, 0.05f}, 0.f, -kHalfThick * 1.2f, kHalfThick * 1.2f);
+  auto mesh = sharedMesh(meshes, "bus/CabSteeringWheel", std::move(g.mesh()));
+  addRenderer(wheel, mesh, sharedMaterial("BusSteeringWheel", paint(0x34373d)), &meshes);
+  auto& c = column.addComponent<SteeringWheelController>();
+  c.steeringWheel = &wheel.transform();
+  c.vehicleController = bus.component<vehicle::BusPhysicsController>();
 }
 
 void seatMarkers(engine::Scene& s, SceneObject& bus, const ShellParts& p, BuiltBus& out) {
@@ -267,6 +326,8 @@ void buildArticulatedRear(engine::Scene& s, SceneObject& set, SceneObject& tract
   h2.useLimits = true;
   h2.minAngle = -55.f;
   h2.maxAngle = 55.f;
+  // The rear section brakes with the front one.
+  tractor.addComponent<TrailerController>().trailer = rear.component<vehicle::BusPhysicsController>();
 }
 
 }  // namespace
@@ -283,6 +344,10 @@ BoardingPath boardingPath(const BusLook& look, float doorZ, float sideX) {
   p.volumeSize[2] = {0.7f, 2.4f, 0.8f};
   p.volumeSize[3] = {0.7f, 2.4f, 0.8f};
   return p;
+}
+
+std::shared_ptr<engine::Material> busGlassMaterial() {
+  return sharedMaterial("BusGlass", MaterialLook{rgb(0x1d3440, 0.55f), {0.f, 0.f, 0.f, 1.f}, true});
 }
 
 LampMaterials lampMaterials() {
@@ -330,10 +395,12 @@ BuiltBus buildBus(engine::Scene& s, const BusLook& look, engine::Transform& pare
   seatMarkers(s, bus, parts, out);
   boardingGroup(s, bus, look, look.doorZ.front(), 0.f);
   viewpoints(s, bus, look, sh);
+  cabSteeringWheel(s, bus, pivot, sh, meshes);
   if (set) {
     buildArticulatedRear(s, *set, bus, look, k, out, meshes);
     set->addComponent<vehicle::ArticulatedBus>();
   }
+  lampController(lights, out);
 
   auto& doors = bus.addComponent<DoorController>();
   doors.listOfDoors = out.doors;

@@ -65,4 +65,7 @@ struct LampMaterials {
 };
 LampMaterials lampMaterials();
 
+// The window material of every bus; the follow camera changes its alpha by view.
+std::shared_ptr<engine::Material> busGlassMaterial();
+
 }  // namespace content

@@ -5,6 +5,7 @@
 #include "bus/keyboard_controller.hpp"
 #include "content/bus_models.hpp"
 #include "content/hud.hpp"
+#include "content/hud_instruments.hpp"
 #include "content/menu_ui.hpp"
 #include "content/passengers.hpp"
 #include "content/traffic_content.hpp"
@@ -39,6 +40,7 @@ SceneObject& mainCamera(engine::Scene& s, const CityLayout& c) {
   // Above the sea's surface even when the bus goes under it.
   follow.lowestHeight = c.coast.waterLevel + 1.f;
   follow.setEnabled(false);
+  follow.glassMaterial = busGlassMaterial();
   return o;
 }
 
@@ -112,6 +114,7 @@ GameScene buildGameScene(engine::Scene& s, const CityLayout& c) {
   out.textures = {maps.map, maps.stopIcon, maps.stopDoneIcon};
   const UiTextures& ui = uiTextures();
   out.textures.insert(out.textures.end(), {ui.disc, ui.frame, ui.lock, ui.wheel});
+  for (const auto& t : instrumentTextures()) out.textures.push_back(t);
 
   SceneObject& gc = s.createObject("GameController");
   auto& g = gc.addComponent<GameController>();

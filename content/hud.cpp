@@ -4,6 +4,7 @@
 
 #include "bus/bus_horn.hpp"
 #include "bus/ui_button_target.hpp"
+#include "content/hud_instruments.hpp"
 #include "content/hud_kit.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/widgets/canvas.hpp"
@@ -53,15 +54,6 @@ engine::Button& hudButton(engine::Scene& s, SceneObject& row, const std::string&
   uiText(s, b.object(), "Label", word, 14.f, Alignment::MiddleCenter, kInkLight,
          Anchor{{0.f, 0.f}, {1.f, 0.f}, {0.5f, 0.f}}, {0.f, 4.f}, {0.f, 20.f});
   return b;
-}
-
-void gauge(engine::Scene& s, SceneObject& parent, const char* name, const char* unit, float x) {
-  auto& r = uiRect(s, parent, name, at({0.5f, 0.f}), {x, 96.f}, {104.f, 104.f});
-  uiImage(r.object(), {0.08f, 0.09f, 0.1f, 0.8f}, uiTextures().discSprite).hitTest = false;
-  uiText(s, r.object(), "Value", "0", 26.f, Alignment::MiddleCenter, kInkLight,
-         Anchor{{0.f, 0.5f}, {1.f, 0.5f}, {0.5f, 0.5f}}, {0.f, 8.f}, {0.f, 34.f});
-  uiText(s, r.object(), "Unit", unit, 14.f, Alignment::MiddleCenter, kInkLight,
-         Anchor{{0.f, 0.5f}, {1.f, 0.5f}, {0.5f, 0.5f}}, {0.f, -20.f}, {0.f, 20.f});
 }
 
 // A mission panel: icon disc, headline and one line of explanation on a card.
@@ -153,8 +145,7 @@ Hud buildHud(engine::Scene& s, SceneObject& camera) {
   }
   hudToggle(s, r, "ToggleRightSign", "\u25B6", "Right", x += kButton + kGap, "OnDirectionalLightRightOnOff");
 
-  gauge(s, h, "Speedometer", "km/h", -62.f);
-  gauge(s, h, "Tachometer", "rpm", 62.f);
+  buildGauges(s, h);
 
   // The route minimap in the top right corner, framed.
   auto& frame = uiRect(s, h, "MiniMapFrame", at({1.f, 1.f}), {-16.f, -16.f}, {236.f, 236.f});
@@ -164,6 +155,8 @@ Hud buildHud(engine::Scene& s, SceneObject& camera) {
   auto& raw = map.object().addComponent<engine::RawImage>();
   raw.hitTest = false;
   out.minimap = &raw;
+  buildLiveMinimap(s, h, raw);
+  out.pausePanel = &buildPausePanel(s, h, raw);
 
   out.greenPanel = &panel(s, h, "GreenInfoPanel", {0.13f, 0.62f, 0.29f, 1.f}, "\u2714", "Route complete!",
                           "Every stop served. Back to the garage in a moment.");

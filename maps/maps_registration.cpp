@@ -5,6 +5,8 @@
 #include "engine/widgets/image.hpp"
 #include "maps/draw_mini_map_texture.hpp"
 #include "maps/draw_poly.hpp"
+#include "maps/vantu_minimap.hpp"
+#include "maps/vantu_pause.hpp"
 
 void registerMapsComponents(engine::Registry& r) {
   r.type<DrawMiniMapTexture>("DrawMiniMapTexture")
@@ -15,4 +17,23 @@ void registerMapsComponents(engine::Registry& r) {
       .field("lineRenderer", &DrawMiniMapTexture::lineRenderer)
       .op("DrawWaypoints", &DrawMiniMapTexture::DrawWaypoints);
   r.type<DrawPoly>("DrawPoly").field("texture", &DrawPoly::texture).field("destinyImage", &DrawPoly::destinyImage);
+  r.type<VantuMinimap>("VantuMinimap")
+      .field("map", &VantuMinimap::map)
+      .field("arrow", &VantuMinimap::arrow)
+      .field("terrainSize", &VantuMinimap::terrainSize)
+      .field("sum", &VantuMinimap::sum)
+      .field("mapScale", &VantuMinimap::mapScale)
+      .op("MapUpdate", &VantuMinimap::MapUpdate);
+  r.type<MiniMapCopyRect>("MiniMapCopyRect")
+      .field("imageSource", &MiniMapCopyRect::imageSource)
+      .field("imageDestiny", &MiniMapCopyRect::imageDestiny);
+  r.type<VantuPause>("VantuPause")
+      .field("pauseMapImage", &VantuPause::pauseMapImage)
+      .field("miniMapImage", &VantuPause::miniMapImage)
+      .field("arrow", &VantuPause::arrow)
+      .field("pausePanel", &VantuPause::pausePanel)
+      .op("PauseGame", &VantuPause::PauseGame)
+      .op("ResumeGame", &VantuPause::ResumeGame)
+      .op("QuitToMainMenu", &VantuPause::QuitToMainMenu)
+      .op("MapUpdate", &VantuPause::MapUpdate);
 }

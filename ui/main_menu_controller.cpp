@@ -11,6 +11,7 @@
 #include "engine/widgets/layout_rect.hpp"
 #include "engine/widgets/text.hpp"
 #include "engine/widgets/widget_system.hpp"
+#include "maps/vantu_pause.hpp"
 #include "missions/vehicle_config.hpp"
 #include "ui/camera_menu_controller.hpp"
 #include "ui/menu_vehicle.hpp"
@@ -138,6 +139,9 @@ void MainMenuController::QuitGame() { engine::Engine::get().requestQuit(); }
 
 void MainMenuController::OnDeviceBackButtonClicked() {
   engine::logInfo("Game status: ", gameStatus == GameStatus::game_play ? "game_play" : "main_menu");
-  // In play the back key pauses; the pause panel arrives with the live map.
-  if (gameStatus == GameStatus::main_menu) QuitGame();
+  if (gameStatus == GameStatus::game_play) {
+    if (VantuPause* pause = VantuPause::instance.get()) pause->PauseGame();
+  } else if (gameStatus == GameStatus::main_menu) {
+    QuitGame();
+  }
 }

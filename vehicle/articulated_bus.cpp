@@ -61,10 +61,9 @@ void ArticulatedBus::onPhysicsStep() {
   const bool on = front->isActiveAndEnabled();
   if (rear->enabled() != on) rear->setEnabled(on);
   if (!on) return;
+  // No drive of its own; its brake follows the front's through the game's trailer controller.
   rear->throttleInput = 0.f;
   rear->steerInput = 0.f;
-  rear->brakeInput = front->brakeInput;
-  rear->handBrakeInput = front->handBrakeInput;
 }
 
 void ArticulatedBus::placeAtRest() {

@@ -26,7 +26,7 @@ class ArticulatedBus : public engine::Component {
 
   void onStart() override;
   // The rear section rolls with the front one: its controller is on exactly when the
-  // front's is, and it takes the front's brake and hand brake, never throttle.
+  // front's is, and it never takes throttle or steering.
   void onPhysicsStep() override;
 
  private:

@@ -46,6 +46,8 @@ void Input::beginFrame(Scene*) {
   pointerEvents_.clear();
   for (auto& t : touches_) t.began = false;
   if (poll_) poll();
+  focusLost_ = focusLostQueued_;
+  focusLostQueued_ = false;
 
   std::vector<QueuedKey> keys;
   keys.swap(keyQueue_);
@@ -163,6 +165,12 @@ void Input::handle(const SDL_Event& e) {
       queuePointer({kind, id, Vec2(e.tfinger.x * size.x, e.tfinger.y * size.y)});
       break;
     }
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) queueFocusLost();
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      queueFocusLost();
+      break;
     case SDL_CONTROLLERDEVICEADDED:
       openPad(e.cdevice.which);
       break;

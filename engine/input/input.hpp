@@ -62,9 +62,14 @@ class Input : public EngineSystem {
   const std::vector<Touch>& touches() const { return touches_; }
   Vec2 mousePosition() const { return mouse_; }
 
+  // The window lost the input focus, or the app is about to go to the background,
+  // since the last frame.
+  bool focusLost() const { return focusLost_; }
+
   // Changes that take effect at the next frame start, in order. Used by device
   // polling and scripted input alike.
   void queueKey(Key k, bool down);
+  void queueFocusLost() { focusLostQueued_ = true; }
   void queuePointer(const PointerEvent& e);
   // A control holding an axis (pedal, wheel): its value adds in until cleared.
   void setHeldAxis(const void* source, const std::string& axis, float value);
@@ -99,6 +104,7 @@ class Input : public EngineSystem {
     bool down;
   };
   std::vector<QueuedKey> keyQueue_;
+  bool focusLostQueued_ = false, focusLost_ = false;
   std::vector<PointerEvent> pointerQueue_, pointerEvents_;
   std::vector<Touch> touches_;
   Vec2 mouse_{0.f};
