@@ -3,15 +3,24 @@
 #include <string>
 
 #include "bus/door_controller.hpp"
+#include "bus/gauges.hpp"
+#include "bus/lights_controller.hpp"
+#include "bus/steering_wheel_controller.hpp"
+#include "bus/trailer_controller.hpp"
 #include "content/bus_models.hpp"
 #include "content/game_scene.hpp"
 #include "content/game_scene_checks.hpp"
 #include "content/passengers.hpp"
 #include "engine/engine.hpp"
 #include "engine/physics/collider.hpp"
+#include "engine/render/material.hpp"
+#include "engine/render/mesh_renderer.hpp"
 #include "engine/scene_file.hpp"
+#include "maps/vantu_minimap.hpp"
+#include "maps/vantu_pause.hpp"
 #include "play/passenger_controller.hpp"
 #include "play/passenger_waypoint.hpp"
+#include "vehicle/bus_physics_controller.hpp"
 #include "tests/content/game_scene_fixture.hpp"
 
 using namespace content;
@@ -152,4 +161,73 @@ TEST_F(GameSceneFixture, DoorLeavesOpenOutwardsOnTheKerbSide) {
       EXPECT_GT(inBus.x, look.width * 0.5f + 0.1f) << leaf->object().path();
     }
   }
+}
+
+// Every bus carries its lamps' controller with every group filled and lit looks
+// that glow, a cab steering wheel that turns with its own bus, and the
+// articulated bus a trailer brake on its front section.
+TEST_F(GameSceneFixture, EveryBusHasItsLampsCabWheelAndTrailerBrake) {
+  engine::Scene scene("GameScene");
+  buildGameScene(scene, buildCityLayout());
+  for (VehiclePrefabNames id : allBuses()) {
+    const std::string name = vehiclePrefabName(id);
+    SCOPED_TRACE(name);
+    SceneObject* bus = scene.findObject(name, true);
+    ASSERT_TRUE(bus);
+    engine::Transform* lightsT = bus->transform().findChild("Lights");
+    ASSERT_TRUE(lightsT);
+    auto* lights = lightsT->object().component<LightsController>();
+    ASSERT_TRUE(lights);
+    for (auto* group : {&lights->listOfDirectionalLightLeft, &lights->listOfDirectionalLightRight,
+                        &lights->listOfBackNightLight, &lights->listOfFrontNightLight, &lights->listOfRearLight,
+                        &lights->listOfBrakeLight}) {
+      ASSERT_FALSE(group->empty());
+      for (auto& lamp : *group) ASSERT_TRUE(lamp && lamp->component<engine::MeshRenderer>());
+    }
+    for (auto* lit : {&lights->materialDirecionalLight, &lights->materialBackNightLight,
+                      &lights->materialFrontNightLight, &lights->materialRearLight, &lights->materialBrakeLight}) {
+      ASSERT_TRUE(*lit);
+      EXPECT_GT((*lit)->emission.r + (*lit)->emission.g + (*lit)->emission.b, 0.5f) << (*lit)->name;
+    }
+    auto* wheel = bus->component<vehicle::BusPhysicsController>();
+    engine::Transform* column = bus->transform().findDescendant("SteeringColumn");
+    ASSERT_TRUE(column);
+    auto* turn = column->object().component<SteeringWheelController>();
+    ASSERT_TRUE(turn && turn->steeringWheel);
+    EXPECT_EQ(turn->vehicleController.get(), wheel);
+    const bool articulated = name == "ARTICULATED_MOTOR_BUS";
+    auto* trailer = bus->component<TrailerController>();
+    EXPECT_EQ(trailer != nullptr, articulated);
+    if (trailer) {
+      ASSERT_TRUE(trailer->trailer);
+      EXPECT_NE(trailer->trailer.get(), wheel);
+    }
+  }
+}
+
+// The minimap's window is centred on the bus's place on the route texture, and
+// the gauges carry their needles and numbers.
+TEST_F(GameSceneFixture, MinimapWindowCentresOnTheBusAndGaugesAreWired) {
+  engine::Scene scene("GameScene");
+  buildGameScene(scene, buildCityLayout());
+  auto* mini = scene.findComponent<VantuMinimap>(true);
+  ASSERT_TRUE(mini && mini->map && mini->arrow);
+  EXPECT_GT(mini->mapScale, 0.f);
+  EXPECT_LE(mini->mapScale, 0.2f) << "zoomed in far enough to read the route";
+  for (Vec3 p : {Vec3(0.f), Vec3(-1500.f, 4.f, 900.f), Vec3(1800.f, 0.f, -1700.f)}) {
+    mini->place(p, 0.f);
+    const engine::Vec4 w = mini->minimapPosition;
+    EXPECT_NEAR(w.x + w.z * 0.5f, p.x / 4490.f + 0.4975f, 1e-5f);
+    EXPECT_NEAR(w.y + w.w * 0.5f, p.z / 4500.f + 0.47225f, 1e-5f);
+  }
+  EXPECT_TRUE(scene.findComponent<MiniMapCopyRect>(true));
+  auto* speed = scene.findComponent<SpeedometerController>(true);
+  auto* rpm = scene.findComponent<TachometerController>(true);
+  ASSERT_TRUE(speed && rpm);
+  EXPECT_EQ(speed->object().name(), "Speedometer");
+  EXPECT_EQ(rpm->object().name(), "Tachometer");
+  EXPECT_TRUE(speed->textSpeed && speed->imageNeedle && rpm->textRMP && rpm->imageNeedle);
+  auto* pause = scene.findComponent<VantuPause>(true);
+  ASSERT_TRUE(pause && pause->pauseMapImage && pause->miniMapImage && pause->arrow && pause->pausePanel);
+  EXPECT_FALSE(pause->pausePanel->activeSelf());
 }
