@@ -4,12 +4,15 @@
 #include <cmath>
 
 #include "content/traffic_content.hpp"
+#include "engine/audio/audio_source.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigid_body.hpp"
 #include "engine/physics/wheel.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "play/car_color.hpp"
+#include "play/city_sounds.hpp"
+#include "play/game_sounds.hpp"
 #include "play/traffic_system_vehicle.hpp"
 #include "road/waypoint.hpp"
 
@@ -149,6 +152,24 @@ TrafficSystemVehicle& buildCar(engine::Scene& s, engine::Transform& parent, cons
   auto& colourPick = car.addComponent<CarColor>();
   colourPick.listOfMaterial = paints();
   colourPick.meshRenderer = &bodyRenderer;
+
+  // Heard from where it is: its engine, and its horn for a bus in the way.
+  auto& engineSound = car.addComponent<engine::AudioSource>();
+  engineSound.clip = sounds::clip(sounds::kCarEngine);
+  engineSound.loop = true;
+  engineSound.volume = 0.45f;
+  engineSound.placed = true;
+  engineSound.minDistance = 4.f;
+  engineSound.maxDistance = 90.f;
+  auto& hornSound = car.addComponent<engine::AudioSource>();
+  hornSound.clip = sounds::clip(sounds::kCarHorn);
+  hornSound.volume = 0.7f;
+  hornSound.placed = true;
+  hornSound.minDistance = 6.f;
+  hornSound.maxDistance = 160.f;
+  auto& carSound = car.addComponent<CarSound>();
+  carSound.engineSource = &engineSound;
+  carSound.hornSource = &hornSound;
   return v;
 }
 

@@ -3,9 +3,12 @@
 #include <cmath>
 
 #include "content/traffic_content.hpp"
+#include "engine/audio/audio_source.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/mesh_renderer.hpp"
+#include "play/city_sounds.hpp"
+#include "play/game_sounds.hpp"
 #include "play/ocean_trigger.hpp"
 #include "play/stop_sign_trigger.hpp"
 #include "play/trafic_light_controller.hpp"
@@ -58,6 +61,16 @@ void lights(engine::Scene& s, const CityLayout& c) {
       const bool litNow = (k == 0 && l.nextStatus == Status::red) || (k == 2 && l.nextStatus == Status::green);
       r->setMaterial(litNow ? (k == 0 ? look.red : look.green) : look.off);
     }
+    // The walk signal on the pole pips while the cars wait.
+    auto& pip = pole->object().addComponent<engine::AudioSource>();
+    pip.clip = sounds::clip(sounds::kCrossingBeep);
+    pip.volume = 0.35f;
+    pip.placed = true;
+    pip.minDistance = 3.f;
+    pip.maxDistance = 35.f;
+    auto& walk = pole->object().addComponent<CrossingBeep>();
+    walk.light = &l;
+    walk.beep = &pip;
   }
 }
 

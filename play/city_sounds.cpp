@@ -7,6 +7,8 @@
 #include "engine/engine.hpp"
 #include "engine/scene_object.hpp"
 #include "play/current_bus.hpp"
+#include "play/trafic_light_controller.hpp"
+#include "play/traffic_system_vehicle.hpp"
 
 float CityAmbience::windShare(float x) const {
   const float inland = std::max(0.f, seaEdgeX - x);
@@ -40,6 +42,8 @@ void CarSound::onStart() {
 }
 
 bool CarSound::busAhead() const {
+  // A driven car knows when the bus stands in its way; otherwise look ahead.
+  if (auto* v = object().component<TrafficSystemVehicle>()) return v->busAhead();
   engine::SceneObject* bus = currentBusObject();
   if (!bus || !bus->activeInHierarchy()) return false;
   const engine::Vec3 to = bus->transform().position() - transform().position();
@@ -64,4 +68,18 @@ void CarSound::onFrame() {
     if (engine::AudioSource* h = hornSource.get()) h->play();
     waited_ = -2.f * patienceSeconds;  // a pause before it honks again
   }
+}
+
+void CrossingBeep::onFrame() {
+  TraficLightController* l = light.get();
+  engine::AudioSource* b = beep.get();
+  if (!l || !b) return;
+  if (l->currentStatus != TraficLightController::TraficLightStatus::red) {
+    since_ = 1e9f;  // the first pip comes as the light turns red
+    return;
+  }
+  since_ += engine::Engine::get().clock().deltaTime();
+  if (since_ < interval) return;
+  since_ = 0.f;
+  b->play();
 }

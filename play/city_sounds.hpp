@@ -9,6 +9,7 @@
 namespace engine {
 class AudioSource;
 }
+class TraficLightController;
 
 class CityAmbience : public engine::Component {
  public:
@@ -48,4 +49,16 @@ class CarSound : public engine::Component {
   bool seen_ = false;
   float speed_ = 0.f;
   float waited_ = 0.f;
+};
+
+class CrossingBeep : public engine::Component {
+ public:
+  engine::Ref<TraficLightController> light;
+  engine::Ref<engine::AudioSource> beep;  // placed
+  float interval = 0.7f;                  // seconds between pips
+
+  void onFrame() override;
+
+ private:
+  float since_ = 1e9f;
 };

@@ -24,6 +24,7 @@ inline constexpr const char* kCityHum = "cityHum";        // far traffic, a loop
 inline constexpr const char* kSeaWind = "seaWind";        // wind and surf, a loop
 inline constexpr const char* kCarEngine = "carEngine";    // a car's engine, a loop
 inline constexpr const char* kCarHorn = "carHorn";        // a car's short horn
+inline constexpr const char* kCrossingBeep = "crossingBeep";  // walk signal at a red light
 
 // The mixer's volume groups: the bus's engine has its own volume.
 enum Group : int { effects = 0, engine = 1 };

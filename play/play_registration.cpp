@@ -85,6 +85,10 @@ void registerPlayComponents(engine::Registry& r) {
       .field("maxPitch", &CarSound::maxPitch)
       .field("patienceSeconds", &CarSound::patienceSeconds)
       .field("blockedDistance", &CarSound::blockedDistance);
+  r.type<CrossingBeep>("CrossingBeep")
+      .field("light", &CrossingBeep::light)
+      .field("beep", &CrossingBeep::beep)
+      .field("interval", &CrossingBeep::interval);
 }
 
 namespace {

@@ -255,6 +255,18 @@ std::shared_ptr<engine::AudioClip> carHorn(int rate) {
   normalise(*c, 0.7f);
   return c;
 }
+// The walk signal's pip: short and high, easy to place.
+std::shared_ptr<engine::AudioClip> crossingBeep(int rate) {
+  auto c = blank(rate, 0.07);
+  const double len = 0.07;
+  for (size_t i = 0; i < c->samples.size(); ++i) {
+    const double t = double(i) / rate;
+    const double env = std::min({1.0, t / 0.004, (len - t) / 0.01});
+    c->samples[i] = float((std::sin(kTau * 2900.0 * t) + 0.3 * std::sin(kTau * 5800.0 * t)) * env);
+  }
+  normalise(*c, 0.6f);
+  return c;
+}
 }  // namespace
 
 void defineClips() {
@@ -262,7 +274,7 @@ void defineClips() {
   const std::pair<const char*, Maker> clips[] = {
       {kEngine, engineLoop},   {kHorn, horn},         {kDoor, doorHiss},       {kTick, tick},
       {kStopChime, stopChime}, {kRouteChime, routeChime}, {kFailure, failure}, {kCityHum, cityHum},
-      {kSeaWind, seaWind},     {kCarEngine, carEngine}, {kCarHorn, carHorn},
+      {kSeaWind, seaWind},     {kCarEngine, carEngine}, {kCarHorn, carHorn},   {kCrossingBeep, crossingBeep},
   };
   engine::ClipLibrary& lib = engine::clipLibrary();
   // Defined once per process: clips already made stay made.
