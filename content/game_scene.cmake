@@ -1,6 +1,7 @@
 # The game's own content on top of the city: buses, passengers, garage menu,
 # HUD and the scene-wide controllers. Needs every game folder's components.
 add_library(game_content STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/audio_options_ui.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bus_models.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bus_models_body.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bus_models_catalogue.cpp

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/audio_options_ui.hpp"
 #include "content/bus_models.hpp"
 #include "content/hud_kit.hpp"
 #include "engine/widgets/canvas.hpp"
@@ -107,6 +108,7 @@ MenuUi buildMenuUi(engine::Scene& s) {
       x += 144.f;
     }
   }
+  buildAudioOptions(s, ui);
   auto& machine = uiText(s, ui, "MachineName", "", 34.f, Alignment::MiddleLeft, kInkLight, at({0.f, 1.f}),
                          {176.f, -20.f}, {620.f, 64.f}, true);
   uiText(s, ui, "GarageTitle", "GARAGE  \u2022  choose your bus", 16.f, Alignment::MiddleLeft, kInkLight,

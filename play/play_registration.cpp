@@ -6,6 +6,8 @@
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/resources.hpp"
 #include "engine/widgets/canvas.hpp"
+#include "engine/widgets/text.hpp"
+#include "play/audio_options.hpp"
 #include "play/call_passengers.hpp"
 #include "play/car_color.hpp"
 #include "play/city_sounds.hpp"
@@ -85,6 +87,16 @@ void registerPlayComponents(engine::Registry& r) {
       .field("maxPitch", &CarSound::maxPitch)
       .field("patienceSeconds", &CarSound::patienceSeconds)
       .field("blockedDistance", &CarSound::blockedDistance);
+  r.type<AudioOptions>("AudioOptions")
+      .field("panel", &AudioOptions::panel)
+      .field("masterText", &AudioOptions::masterText)
+      .field("engineText", &AudioOptions::engineText)
+      .field("effectsText", &AudioOptions::effectsText)
+      .field("muteText", &AudioOptions::muteText)
+      .op("TogglePanel", &AudioOptions::TogglePanel)
+      .op("Louder", &AudioOptions::Louder)
+      .op("Quieter", &AudioOptions::Quieter)
+      .op("ToggleMute", &AudioOptions::ToggleMute);
   r.type<CrossingBeep>("CrossingBeep")
       .field("light", &CrossingBeep::light)
       .field("beep", &CrossingBeep::beep)

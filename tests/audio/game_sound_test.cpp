@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "app/setup.hpp"
 #include "bus/bus_horn.hpp"
 #include "bus/door_controller.hpp"
+#include "content/audio_options_ui.hpp"
 #include "content/bus_models.hpp"
 #include "content/game_scene_kit.hpp"
 #include "engine/audio/audio_source.hpp"
@@ -18,6 +20,9 @@
 #include "engine/scene.hpp"
 #include "engine/scene_manager.hpp"
 #include "engine/scene_object.hpp"
+#include "engine/widgets/canvas.hpp"
+#include "engine/widgets/selectable.hpp"
+#include "engine/widgets/text.hpp"
 #include "engine/settings_store.hpp"
 #include "play/city_sounds.hpp"
 #include "play/game_controller.hpp"
@@ -383,4 +388,55 @@ TEST(CitySound, WindGrowsTowardsTheSea) {
   EXPECT_FLOAT_EQ(a.windShare(-2000.f), 0.1f);
 }
 
+}  // namespace
+
+namespace {
+// The garage's sound panel, pressed as a player presses it.
+TEST(AudioOptionsPanel, StepsSaveAndAreHeard) {
+  auto& e = engine::Engine::get();
+  e.reset();
+  registerAllComponents(e.registry());
+  auto& audio = e.addSystem(std::make_unique<engine::AudioSystem>(false));
+  const std::string file = (std::filesystem::temp_directory_path() / "stopline_audio_options.json").string();
+  std::filesystem::remove(file);
+  e.settings().open(file);
+  e.scenes().setActive(std::make_unique<engine::Scene>("garage"));
+  engine::Scene& s = *e.activeScene();
+  auto& canvas = s.createObject("Canvas");
+  canvas.addComponent<engine::Canvas>();
+  content::buildAudioOptions(s, canvas);
+  e.frame(1.0 / 60.0);
+  auto press = [&](const char* name) {
+    engine::SceneObject* o = s.findObject(name, true);
+    ASSERT_TRUE(o) << name;
+    o->component<engine::Button>()->onClick.fire();
+  };
+  engine::SceneObject* panel = s.findObject("SoundPanel", true);
+  EXPECT_FALSE(panel->activeSelf());
+  press("ButtonSound");
+  EXPECT_TRUE(panel->activeSelf());
+  for (int i = 0; i < 12; ++i) press("EngineQuieter");  // past the bottom
+  press("EffectsLouder");
+  press("MasterQuieter");
+  auto text = [&](const char* name) { return s.findObject(name, true)->component<engine::Text>()->text; };
+  EXPECT_EQ(text("EngineValue"), "0 %");
+  EXPECT_EQ(text("EffectsValue"), "100 %");
+  EXPECT_EQ(text("MasterValue"), "70 %");
+  EXPECT_EQ(audio.mixer().groupVolume(sounds::engine), 0.f);
+  EXPECT_FLOAT_EQ(audio.mixer().masterVolume(), 0.7f);
+  press("ButtonMute");
+  EXPECT_EQ(audio.mixer().masterVolume(), 0.f);
+  EXPECT_EQ(s.findObject("ButtonMute", true)->transform().findChild("Label")->object().component<engine::Text>()->text,
+            "Sound off");
+  // Saved: a fresh read of the file gives the same.
+  engine::SettingsStore again;
+  again.open(file);
+  const sounds::AudioSettings a = sounds::AudioSettings::read(again);
+  EXPECT_EQ(a.engine, 0.f);
+  EXPECT_FLOAT_EQ(a.master, 0.7f);
+  EXPECT_EQ(a.effects, 1.f);
+  EXPECT_TRUE(a.muted);
+  e.reset();
+  std::filesystem::remove(file);
+}
 }  // namespace
