@@ -31,37 +31,48 @@ TEST(GameSound, AHeadlessDriveIsHeardThroughout) {
   std::string error;
   ASSERT_TRUE(engine::readWav(wav, w, error)) << error << "\n" << run.err;
   EXPECT_EQ(w.channels, 2);
-  // The capture runs on game time: 25 s of game give 25 s of sound.
-  EXPECT_NEAR(double(w.samples.size()) / 2.0 / w.sampleRate, 25.0, 0.2);
+  // The capture runs on game time, from the first frame: the splash and the
+  // loading screen come before the mission's clock starts.
+  const double seconds = double(w.samples.size()) / 2.0 / w.sampleRate;
+  EXPECT_NEAR(seconds, 25.0, 0.2);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(run.out, m, std::regex("sim_s=([0-9.]+)"))) << run.out;
+  const double missionStart = seconds - std::stod(m[1]);
+  ASSERT_GE(missionStart, 0.0);
+  ASSERT_LT(missionStart, 10.0) << "the mission began too late to hear it";
   // The engine over the city in every second from departure to the end (the
   // city alone is near -34 dBFS).
-  for (int s = 1; s < 25; ++s) EXPECT_GT(levelDb(w, s, s + 1), -30.0) << "second " << s;
+  for (double t = missionStart + 0.2; t + 1.0 <= seconds; t += 1.0)
+    EXPECT_GT(levelDb(w, t, t + 1.0), -30.0) << "at " << t << " s";
 
   // Serving a stop is heard: the doors close and the chime rings.
-  std::smatch m;
   ASSERT_TRUE(std::regex_search(run.out, m, std::regex("stop served 1 of \\d+ .*\\(t=([0-9.]+) s\\)"))) << run.out;
-  const double served = std::stod(m[1]);
-  ASSERT_LT(served + 1.0, 25.0);
+  const double served = missionStart + std::stod(m[1]);
+  ASSERT_LT(served + 1.0, seconds);
   EXPECT_GT(levelDb(w, served, served + 0.6), levelDb(w, served - 0.8, served - 0.2) + 3.0);
 }
 
-TEST(GameSound, ThroughTheSoundCardDriverTheGarageIsHeard) {
+// The garage is silent (the loading screen pauses the sound until departure),
+// so the autopilot departs; the real-time device then plays the engine.
+TEST(GameSound, ThroughTheSoundCardDriverADepartureIsHeard) {
   e2e::TempDir dir("sound_disk");
   const std::string raw = (dir.path / "out.raw").string();
   const e2e::GameRun run =
-      e2e::runGame({"--quit-after", "2", "--size", "320x200", "--data-dir", STOPLINE_DATA_DIR, "--settings",
-                    (dir.path / "s.json").string()},
+      e2e::runGame({"--autopilot", "--mission", "1", "--quit-after", "5", "--size", "320x200", "--data-dir",
+                    STOPLINE_DATA_DIR, "--settings", (dir.path / "s.json").string()},
                    300.0, {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + raw});
-  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  ASSERT_NE(run.exitCode, -1) << run.out << run.err;
+  EXPECT_NE(run.out.find("departure"), std::string::npos) << run.out;
   EXPECT_EQ(run.err.find("audio:"), std::string::npos) << run.err;
   std::ifstream in(raw, std::ios::binary);
   std::vector<float> s;
   float x;
   while (in.read(reinterpret_cast<char*>(&x), sizeof x)) s.push_back(x);
-  ASSERT_GT(s.size(), 48000u) << "the device was not fed";
+  ASSERT_GT(s.size(), 2u * 48000u) << "the device was not fed";
+  // The last second the device played.
   double e = 0;
-  for (float v : s) e += double(v) * v;
-  EXPECT_GT(10.0 * std::log10(e / double(s.size()) + 1e-24), -50.0);
+  for (size_t i = s.size() - 2 * 48000; i < s.size(); ++i) e += double(s[i]) * s[i];
+  EXPECT_GT(10.0 * std::log10(e / (2.0 * 48000.0) + 1e-24), -30.0);
 }
 
 TEST(GameSound, WithoutASoundCardTheGameRunsSilentlyWithOneLine) {
