@@ -2,6 +2,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "engine/ref.hpp"
 #include "engine/value.hpp"
@@ -81,5 +85,28 @@ class Component : public Tracked {
   static constexpr uint8_t kSkipFrame = 1, kSkipPhysicsStep = 2, kSkipLateFrame = 4, kSkipGui = 8;
   uint8_t skipHooks_ = 0;  // last reported enabled-and-active state, for onEnable/onDisable
 };
+
+// `c` as a T, or null: dynamic_cast with its answer remembered per dynamic type. The
+// plain cast compares type names as strings on every miss, and per-frame passes ask
+// it of every component they walk.
+template <class T> T* componentAs(Component* c) {
+  if (!c) return nullptr;
+  thread_local std::vector<std::pair<const std::type_info*, bool>> known;
+  const std::type_info* type = &typeid(*c);
+  bool is = false, found = false;
+  for (const auto& [t, yes] : known)
+    if (t == type) {
+      is = yes;
+      found = true;
+      break;
+    }
+  if (!found) {
+    is = dynamic_cast<T*>(c) != nullptr;
+    known.emplace_back(type, is);
+  }
+  if (!is) return nullptr;
+  if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(c);
+  else return dynamic_cast<T*>(c);
+}
 
 }  // namespace engine

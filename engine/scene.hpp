@@ -156,9 +156,9 @@ class Scene {
   template <class T> const TypedList& ofType() const {
     auto [it, fresh] = typeCache_.try_emplace(std::type_index(typeid(T)));
     if (fresh) {
-      it->second.cast = [](Component* c) -> void* { return dynamic_cast<T*>(c); };
+      it->second.cast = [](Component* c) -> void* { return componentAs<T>(c); };
       for (Component* c : components_)
-        if (T* t = dynamic_cast<T*>(c)) {
+        if (T* t = componentAs<T>(c)) {
           it->second.components.push_back(c);
           it->second.typed.push_back(t);
         }

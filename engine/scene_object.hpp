@@ -55,13 +55,13 @@ class SceneObject : public Tracked {
 
   template <class T> T* component() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !componentGone(*c)) return t;
+      if (auto* t = componentAs<T>(c.get()); t && !componentGone(*c)) return t;
     return nullptr;
   }
   template <class T> std::vector<T*> componentsOf() const {
     std::vector<T*> out;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !componentGone(*c)) out.push_back(t);
+      if (auto* t = componentAs<T>(c.get()); t && !componentGone(*c)) out.push_back(t);
     return out;
   }
   // This object and its descendants, depth first.

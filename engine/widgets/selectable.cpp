@@ -6,7 +6,7 @@ namespace engine {
 
 PointerHandler* pointerHandlerOn(SceneObject& o) {
   for (auto& c : o.components())
-    if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && !c->destroyed()) return h;
+    if (auto* h = componentAs<PointerHandler>(c.get()); h && !c->destroyed()) return h;
   return nullptr;
 }
 

@@ -93,15 +93,14 @@ std::vector<GlyphQuad> layoutGlyphs(Font& font, const std::string& text, const T
   return out;
 }
 
-void drawText(DrawContext& ctx, const glm::mat3& m, Vec2 lo, Vec2 hi, const std::string& text,
-              const TextStyle& st) {
-  if (!ctx.font || text.empty() || st.fontSize <= 0.f) return;
-  Font& font = *ctx.font;
+int textRasterSize(const DrawContext& ctx, const glm::mat3& m, float fontSize) {
   // Glyphs are rasterised at the size they cover on screen, so text stays sharp at any scale.
   const float unitToPx = ctx.scale * glm::length(Vec2(m[0]));
-  const int raster = int(std::lround(st.fontSize * unitToPx));
-  if (raster <= 0) return;
-  const auto quads = layoutGlyphs(font, text, st, lo, hi, raster);
+  return std::max(0, int(std::lround(fontSize * unitToPx)));
+}
+
+void drawGlyphs(DrawContext& ctx, const glm::mat3& m, const std::vector<GlyphQuad>& quads, Font& font,
+                const TextStyle& st) {
   auto pass = [&](Vec2 offset, const Color& c) {
     for (const GlyphQuad& q : quads) ctx.quad(m, q.lo + offset, q.hi + offset, q.uvLo, q.uvHi, c, font.atlas());
   };
@@ -109,16 +108,54 @@ void drawText(DrawContext& ctx, const glm::mat3& m, Vec2 lo, Vec2 hi, const std:
   pass(Vec2(0.f), st.color);
 }
 
+void drawText(DrawContext& ctx, const glm::mat3& m, Vec2 lo, Vec2 hi, const std::string& text,
+              const TextStyle& st) {
+  if (!ctx.font || text.empty() || st.fontSize <= 0.f) return;
+  const int raster = textRasterSize(ctx, m, st.fontSize);
+  if (raster <= 0) return;
+  drawGlyphs(ctx, m, layoutGlyphs(*ctx.font, text, st, lo, hi, raster), *ctx.font, st);
+}
+
 void Text::build(DrawContext& ctx) {
   LayoutRect* r = rect();
-  if (!r) return;
-  TextStyle st{fontSize, alignment, lineSpacing, wrap, drawColor(), shadowColor, shadowOffset};
-  drawText(ctx, r->toCanvas(), r->rectMin(), r->rectMax(), text, st);
+  if (!r || !ctx.font || text.empty() || fontSize <= 0.f) return;
+  const TextStyle st{fontSize, alignment, lineSpacing, wrap, drawColor(), shadowColor, shadowOffset};
+  const int raster = textRasterSize(ctx, r->toCanvas(), fontSize);
+  if (raster <= 0) return;
+  Font& f = *ctx.font;
+  const Vec2 lo = r->rectMin(), hi = r->rectMax();
+  // A cleared atlas (a new generation) moves every glyph: lay out again then too.
+  if (laid_.font != &f || laid_.generation != f.generation() || laid_.raster != raster || laid_.lo != lo ||
+      laid_.hi != hi || laid_.fontSize != fontSize || laid_.lineSpacing != lineSpacing ||
+      laid_.alignment != alignment || laid_.wrap != wrap || laid_.text != text) {
+    // The generation from before: should the atlas be cleared meanwhile, the widget
+    // system's second pass finds it changed and lays out again.
+    laid_.generation = f.generation();
+    laid_.quads = layoutGlyphs(f, text, st, lo, hi, raster);
+    laid_.text = text;
+    laid_.font = &f;
+    laid_.fontSize = fontSize;
+    laid_.lineSpacing = lineSpacing;
+    laid_.alignment = alignment;
+    laid_.wrap = wrap;
+    laid_.lo = lo;
+    laid_.hi = hi;
+    laid_.raster = raster;
+  }
+  drawGlyphs(ctx, r->toCanvas(), laid_.quads, f, st);
 }
 
 bool Text::preferredSize(Vec2& out, Font* font) const {
   if (!font) return false;
-  out = measureText(*font, text, fontSize, lineSpacing);
+  if (measured_.font != font || measured_.fontSize != fontSize || measured_.lineSpacing != lineSpacing ||
+      measured_.text != text) {
+    measured_.size = measureText(*font, text, fontSize, lineSpacing);
+    measured_.text = text;
+    measured_.font = font;
+    measured_.fontSize = fontSize;
+    measured_.lineSpacing = lineSpacing;
+  }
+  out = measured_.size;
   return true;
 }
 

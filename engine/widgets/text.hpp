@@ -38,6 +38,11 @@ std::vector<GlyphQuad> layoutGlyphs(Font& font, const std::string& text, const T
 // Draws `text` into the box (lo, hi) of a space that `toCanvas` maps to canvas units.
 void drawText(DrawContext& ctx, const glm::mat3& toCanvas, Vec2 lo, Vec2 hi, const std::string& text,
               const TextStyle& style);
+// The pixels per font size that text drawn through `toCanvas` covers on screen (0: too small).
+int textRasterSize(const DrawContext& ctx, const glm::mat3& toCanvas, float fontSize);
+// Draws glyphs laid out by layoutGlyphs, with the style's shadow and colour.
+void drawGlyphs(DrawContext& ctx, const glm::mat3& toCanvas, const std::vector<GlyphQuad>& quads, Font& font,
+                const TextStyle& style);
 
 // Text in the UI font: size in canvas units, lines broken at "\n" (and at spaces
 // when wrap is on and a line is wider than the rectangle).
@@ -54,6 +59,29 @@ class Text : public Graphic {
   Text() { hitTest = false; }
   void build(DrawContext& ctx) override;
   bool preferredSize(Vec2& out, Font* font) const override;
+
+ private:
+  // The last glyph layout and measurement, kept while what they were made from holds:
+  // a text laid out once is only drawn again, frame after frame.
+  struct Laid {
+    std::string text;
+    const Font* font = nullptr;
+    uint64_t generation = 0;
+    float fontSize = 0.f, lineSpacing = 0.f;
+    Alignment alignment = Alignment::UpperLeft;
+    bool wrap = false;
+    Vec2 lo{0.f}, hi{0.f};
+    int raster = 0;
+    std::vector<GlyphQuad> quads;
+  };
+  struct Measured {
+    std::string text;
+    const Font* font = nullptr;
+    float fontSize = -1.f, lineSpacing = 0.f;
+    Vec2 size{0.f};
+  };
+  Laid laid_;
+  mutable Measured measured_;
 };
 
 }  // namespace engine

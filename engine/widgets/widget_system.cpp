@@ -222,13 +222,13 @@ void WidgetSystem::drawTree(Transform& t, DrawContext& ctx, float gameDt, float 
   for (auto& comp : o.components()) {
     Component* c = comp.get();
     if (c->destroyed() || !c->enabled()) continue;
-    if (auto* s = dynamic_cast<Selectable*>(c)) s->refreshTint();
-    if (auto* s = dynamic_cast<ScrollStrip*>(c)) s->step(realDt);
-    auto* g = dynamic_cast<Graphic*>(c);
+    if (auto* s = componentAs<Selectable>(c)) s->refreshTint();
+    if (auto* s = componentAs<ScrollStrip>(c)) s->step(realDt);
+    auto* g = componentAs<Graphic>(c);
     if (!g) continue;
     g->advanceTween(gameDt, realDt);
     if (!r || !visible) continue;
-    g->build(ctx);
+    if (drawing_) g->build(ctx);
     if (g->hitTest)
       hits_.push_back({Ref<Graphic>(g), glm::inverse(r->toCanvas()), r->rectMin(), r->rectMax(), ctx.scale, ctx.clip});
   }
@@ -236,7 +236,8 @@ void WidgetSystem::drawTree(Transform& t, DrawContext& ctx, float gameDt, float 
   ctx.clip = saved;
 }
 
-void WidgetSystem::build(Scene& scene, float gameDt, float realDt) {
+void WidgetSystem::build(Scene& scene, float gameDt, float realDt, bool draw) {
+  drawing_ = draw;
   builtScreen_ = screenSize();
   gui_.setScreenSize(builtScreen_);
   std::vector<Canvas*> canvases;
@@ -274,20 +275,23 @@ void WidgetSystem::build(Scene& scene, float gameDt, float realDt) {
       drawTree(t, ctx, attempt == 0 ? gameDt : 0.f, attempt == 0 ? realDt : 0.f);
     }
     DrawContext ctx{list_, 1.f, builtScreen_.y, UiClip{}, f};
-    gui_.build(ctx);
+    if (draw) gui_.build(ctx);
     // The atlas was emptied to make room: quads built before point at old glyphs.
     if (!f || f->generation() == gen) break;
   }
   // World texts after the canvases: this sees text set late in the frame and any
   // atlas clearing above, before the cameras draw.
-  for (WorldText* w : scene.findComponents<WorldText>())
-    if (w->isActiveAndEnabled()) w->refresh();
+  if (draw)
+    for (WorldText* w : scene.findComponents<WorldText>())
+      if (w->isActiveAndEnabled()) w->refresh();
   if (f) f->flush();
 }
 
 void WidgetSystem::render(Scene& scene) {
   const auto& clock = Engine::get().clock();
-  build(scene, clock.deltaTime(), clock.unscaledDeltaTime());
+  // Without a picture (a run without a GPU renderer and no submit hook) nothing is drawn.
+  Renderer* renderer = Engine::get().system<Renderer>();
+  build(scene, clock.deltaTime(), clock.unscaledDeltaTime(), submit_ || (renderer && renderer->hasGpu()));
   gui_.clear();
   if (submit_) submit_(list_);
   else if (Renderer* r = Engine::get().system<Renderer>()) r->submitUi(list_);
@@ -347,7 +351,7 @@ Component* WidgetSystem::handlerFor(Graphic* g, bool wantDrag, Component* from) 
   if (from && dynamic_cast<PointerHandler*>(from)->wantsDrag()) return from;
   for (; t; t = t->parent()) {
     for (auto& c : t->object().components()) {
-      auto* h = dynamic_cast<PointerHandler*>(c.get());
+      auto* h = componentAs<PointerHandler>(c.get());
       if (!h || c->destroyed()) continue;
       if (!wantDrag) return h->acceptsPointer() ? c.get() : nullptr;  // the topmost handler decides
       if (h->wantsDrag() && h->acceptsPointer()) return c.get();

@@ -63,8 +63,10 @@ class WidgetSystem : public EngineSystem {
   std::optional<TapPoint> tapPoint(SceneObject& o) const;
   // The handler a press at `px` reaches, as routePointer decides it, or null.
   Component* pressedAt(const Vec2& px) const { return handlerFor(hitTest(px), false); }
-  // Lays out and builds without submitting (tests, tools).
-  void build(Scene& scene, float gameDt = 0.f, float realDt = 0.f);
+  // Lays out and builds without submitting (tests, tools). Without `draw` only the
+  // layout, tweens, scrolling and hit areas are made: no quads, no text (nothing
+  // will be drawn, as in a run without a picture).
+  void build(Scene& scene, float gameDt = 0.f, float realDt = 0.f, bool draw = true);
 
  private:
   struct Frame;
@@ -97,6 +99,7 @@ class WidgetSystem : public EngineSystem {
   bool fontTried_ = false;
   Vec2 screen_{1280.f, 720.f};
   bool screenSet_ = false;
+  bool drawing_ = true;
   Vec2 builtScreen_{1280.f, 720.f};
 };
 

@@ -128,3 +128,72 @@ TEST_F(WidgetFixture, GuiPassDrawsOverCanvasesInPixels) {
   frame();
   EXPECT_EQ(widgets->drawList().vertices.size(), n);  // redrawn, not piled up
 }
+
+namespace {
+std::vector<Vec2> positionsOf(const UiDrawList& l) {
+  std::vector<Vec2> out;
+  for (const UiVertex& v : l.vertices) out.push_back(v.position);
+  return out;
+}
+}  // namespace
+
+// A text keeps its laid-out glyphs between frames, and lays out again whenever anything
+// it is laid out from changes.
+TEST_F(WidgetFixture, TextIsLaidOutAgainExactlyWhenItsInputsChange) {
+  struct Change {
+    const char* what;
+    void (*apply)(Text&, LayoutRect&);
+  };
+  const Change changes[] = {
+      {"the string", [](Text& t, LayoutRect&) { t.text = "Stop requested"; }},
+      {"the string, same length", [](Text& t, LayoutRect&) { t.text = "Next stoq, Quay\nGarage"; }},
+      {"the size", [](Text& t, LayoutRect&) { t.fontSize = 22.f; }},
+      {"the alignment", [](Text& t, LayoutRect&) { t.alignment = Alignment::LowerRight; }},
+      {"the line spacing", [](Text& t, LayoutRect&) { t.lineSpacing = 2.f; }},
+      {"wrapping", [](Text& t, LayoutRect&) { t.wrap = true; }},
+      {"the box of a wrapped text", [](Text& t, LayoutRect& r) {
+         t.wrap = true;
+         r.size = {60, 100};
+       }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    auto& r = rect("T", {90, 100});
+    auto& t = r.object().addComponent<Text>();
+    t.text = "Next stop, Quay\nGarage";
+    layout();
+    const std::vector<Vec2> first = positionsOf(widgets->drawList());
+    ASSERT_FALSE(first.empty());
+    layout();
+    EXPECT_EQ(positionsOf(widgets->drawList()), first) << "unchanged, drawn the same";
+    // The same change made on a fresh text gives what the kept one must now show.
+    c.apply(t, r);
+    layout();
+    const std::vector<Vec2> changed = positionsOf(widgets->drawList());
+    EXPECT_NE(changed, first);
+    scene->destroyNow(r.object());
+    auto& r2 = rect("T", {90, 100});
+    auto& fresh = r2.object().addComponent<Text>();
+    fresh.text = "Next stop, Quay\nGarage";
+    c.apply(fresh, r2);
+    layout();
+    EXPECT_EQ(positionsOf(widgets->drawList()), changed);
+    scene->destroyNow(r2.object());
+  }
+}
+
+// With nothing to draw, frames make no quads and rasterise no glyph, yet the widgets
+// keep their layout and hit areas.
+TEST_F(WidgetFixture, FramesWithNothingDrawnDoNoTextWork) {
+  auto& r = rect("Label", {300, 60});
+  r.object().addComponent<Image>();
+  r.object().addComponent<Text>().text = "Garage \u2192 Quay";
+  widgets->setSubmit({});  // no renderer either: nobody draws
+  Font* font = widgets->font();
+  const uint64_t atlasVersion = font->atlas()->version();
+  frame();
+  frame();
+  EXPECT_TRUE(widgets->drawList().vertices.empty());
+  EXPECT_EQ(font->atlas()->version(), atlasVersion) << "no glyph was rasterised";
+  EXPECT_EQ(widgets->hitTest({640, 360}), r.object().component<Image>());
+}

@@ -25,6 +25,8 @@ struct WidgetFixture : ::testing::Test {
     input = &e.addSystem(std::make_unique<engine::Input>(false));
     widgets = &e.addSystem(std::make_unique<engine::WidgetSystem>());
     widgets->setScreenSize({1280.f, 720.f});
+    // Someone takes the draw list, so frames build it (with nobody to draw it they would not).
+    widgets->setSubmit([](const engine::UiDrawList&) {});
     std::string err;
     auto font = engine::Font::load(std::string(STOPLINE_DATA_DIR) + "/fonts/DejaVuSans.ttf", &err);
     ASSERT_TRUE(font) << err;
