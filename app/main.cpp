@@ -18,6 +18,7 @@
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/resources.hpp"
+#include "engine/scene.hpp"
 #include "engine/scene_manager.hpp"
 #include "engine/settings_store.hpp"
 #include "ui/main_menu_controller.hpp"
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
     engine.settings().open(demoSettings);
     if (!setupPlatform(opt, error)) return fail(error);
   }
+  engine.scenes().addLoadedListener([&timings](engine::Scene& s) { timings.sceneActive(s.name()); });
   if (!engine.scenes().loadNow(sceneName, &error)) return fail(error);
 
   std::unique_ptr<Autopilot> pilot;

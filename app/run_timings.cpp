@@ -48,7 +48,15 @@ void RunTimings::frameEnd(bool garage, bool driving) {
   const double ms = (now - frameStart_) * 1000.0;
   all_.push_back(ms);
   if (driving) driving_.push_back(ms);
+  if (inLoading_) loading_.push_back(ms);
   if (garage && firstGarage_ < 0.0) firstGarage_ = now - launch_;
+}
+
+void RunTimings::sceneActive(const std::string& name) {
+  char b[96];
+  std::snprintf(b, sizeof b, "%s%s@%.3f", scenes_.empty() ? "" : ",", name.c_str(), steadyNow() - launch_);
+  scenes_ += b;
+  inLoading_ = name == "Loading" || name == "LoadingScene";
 }
 
 double RunTimings::percentile(std::vector<double> ms, double p) {
@@ -65,5 +73,12 @@ std::string RunTimings::report() const {
                 "driving_median_ms=%.2f driving_p99_ms=%.2f",
                 firstGarage_, all_.size(), percentile(all_, 50), percentile(all_, 99), driving_.size(),
                 percentile(driving_, 50), percentile(driving_, 99));
-  return b;
+  std::string out = b;
+  if (!loading_.empty()) {
+    std::snprintf(b, sizeof b, " loading_frames=%zu loading_median_ms=%.2f loading_p99_ms=%.2f", loading_.size(),
+                  percentile(loading_, 50), percentile(loading_, 99));
+    out += b;
+  }
+  if (!scenes_.empty()) out += " scenes=" + scenes_;
+  return out;
 }

@@ -10,6 +10,8 @@ class RunTimings {
   void frameBegin();
   // `garage`: the frame showed the garage menu; `driving`: a mission was under way.
   void frameEnd(bool garage, bool driving);
+  // A scene became active (the splash, the loading screen, the game scene).
+  void sceneActive(const std::string& name);
   std::string report() const;
 
   // Median and 99th percentile (nearest rank) of `ms`; 0 for none.
@@ -20,4 +22,8 @@ class RunTimings {
   double frameStart_ = 0.0;
   double firstGarage_ = -1.0;  // seconds after launch
   std::vector<double> all_, driving_;
+  // Frames while the loading screen showed, and when each scene arrived.
+  std::vector<double> loading_;
+  bool inLoading_ = false;
+  std::string scenes_;
 };

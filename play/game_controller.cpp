@@ -16,11 +16,23 @@
 #include "road/waypoint.hpp"
 #include "ui/camera_menu_controller.hpp"
 #include "ui/main_menu_controller.hpp"
+#include "ui/screen_fade.hpp"
 
 int GameController::totalStopPointsCount = 0;
 bool GameController::isBusLocked = false;
 bool GameController::unlockNext = false;
 engine::Ref<GameController> GameController::instance;
+
+namespace {
+// The garage comes back through the screen fade: dark, the switch at full
+// opacity, then light again. Without an overlay it comes back at once.
+void returnToGarage(GameController& gc) {
+  if (ScreenFade::instance)
+    ScreenFade::Fade(&gc.object(), "ShowMainMenu");
+  else
+    gc.ShowMainMenu();
+}
+}  // namespace
 
 namespace {
 engine::Scene* sceneOfInstance() {
@@ -119,7 +131,7 @@ void GameController::completeMission() {
     store.save();
   }
   unlockNext = true;
-  if (gc) gc->startTimer("ShowMainMenu", 3.f, [gc] { gc->ShowMainMenu(); });
+  if (gc) gc->startTimer("ShowMainMenu", 3.f, [gc] { returnToGarage(*gc); });
 }
 
 void GameController::abandonBoarding() {
@@ -141,7 +153,7 @@ void GameController::ShowMissionFailedPanel(bool show) {
     gc->missionFailed = true;
     if (panel) panel->setActive(true);
     sounds::playEffect(sounds::kFailure);
-    gc->startTimer("ShowMainMenu", 3.f, [gc] { gc->ShowMainMenu(); });
+    gc->startTimer("ShowMainMenu", 3.f, [gc] { returnToGarage(*gc); });
   } else if (!show && up) {
     gc->missionFailed = false;
     if (panel) panel->setActive(false);
