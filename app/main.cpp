@@ -17,6 +17,7 @@
 #include "app/setup.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
+#include "engine/platform/host.hpp"
 #include "engine/resources.hpp"
 #include "engine/scene.hpp"
 #include "engine/scene_manager.hpp"
@@ -106,12 +107,16 @@ int main(int argc, char** argv) {
   }
 
   using Clock = std::chrono::steady_clock;
-  auto last = Clock::now();
   // Headless frames advance five fixed steps each: the physics, timers and
   // passengers run exactly as at any frame rate, and the per-frame passes
   // (visibility, widgets) run once per tenth of a second of game time.
   const double headlessDelta = handsFrame > 0.0 ? handsFrame : 5 * engine::GameClock::kFixedStep;
-  while (!engine.quitRequested()) {
+  // The loop's state is held by the frame function itself: where the host
+  // calls the frames (a browser page), main has returned before the first one.
+  std::shared_ptr<Autopilot> autopilot = std::move(pilot);
+  auto runTimings = std::make_shared<RunTimings>(timings);
+  auto frame = [&engine, opt, autopilot, runTimings, headlessDelta, last = Clock::now()]() mutable {
+    if (engine.quitRequested()) return false;
     double dt = headlessDelta;
     const auto now = Clock::now();
     // A background load runs on the wall clock, so headless frames do too while
@@ -123,22 +128,27 @@ int main(int argc, char** argv) {
       dt = std::chrono::duration<double>(Clock::now() - last).count();
     }
     last = Clock::now();
-    if (pilot) {
-      pilot->beforeFrame();
-      if (pilot->finished()) break;
+    if (autopilot) {
+      autopilot->beforeFrame();
+      if (autopilot->finished()) return false;
     }
-    timings.frameBegin();
+    runTimings->frameBegin();
     engine.frame(dt);
-    timings.frameEnd(MainMenuController::instance && MainMenuController::gameStatus == GameStatus::main_menu,
-                     MainMenuController::gameStatus == GameStatus::game_play);
+    runTimings->frameEnd(MainMenuController::instance && MainMenuController::gameStatus == GameStatus::main_menu,
+                         MainMenuController::gameStatus == GameStatus::game_play);
     if (opt.quitAfter && engine.clock().time() >= *opt.quitAfter) {
-      if (pilot) pilot->timeOut();
-      break;
+      if (autopilot) autopilot->timeOut();
+      return false;
     }
-  }
-  finishPlatform(opt);
-  if (opt.timings) std::printf("%s\n", timings.report().c_str());
-  engine.scenes().clear();
-  if (!demoSettings.empty()) fs::remove(demoSettings, ec);
-  return pilot ? pilot->exitCode() : 0;
+    return true;
+  };
+  auto finish = [&engine, opt, autopilot, runTimings, demoSettings]() {
+    finishPlatform(opt);
+    if (opt.timings) std::printf("%s\n", runTimings->report().c_str());
+    engine.scenes().clear();
+    std::error_code ec;
+    if (!demoSettings.empty()) fs::remove(demoSettings, ec);
+    return autopilot ? autopilot->exitCode() : 0;
+  };
+  return engine::runMainLoop(std::move(frame), std::move(finish));
 }

@@ -26,6 +26,7 @@ std::string usageText() {
          "  --screenshot FILE      write a PNG of the last frame at --quit-after\n"
          "  --timings              print start-up and frame-time figures at exit\n"
          "  --audio-capture FILE   with --headless: write what the game sounds like as a WAV file\n"
+         "  --gles                 draw on an OpenGL ES 3.0 context (as in the browser)\n"
          "  --autopilot            let the scripted driver play\n"
          "  --bus NAME             the bus the autopilot picks\n"
          "  --mission N            the mission the autopilot plays (1-based)\n"
@@ -51,6 +52,7 @@ bool parseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
     if (a == "--headless") o.headless = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--timings") o.timings = true;
+    else if (a == "--gles") o.gles = true;
     else if (a == "--autopilot") o.autopilot = true;
     else if (a == "--all-missions") { o.allMissions = true; o.autopilot = true; }
     else if (a == "--autopilot-sea") { o.driveIntoSea = true; o.autopilot = true; }

@@ -16,6 +16,7 @@ struct AppOptions {
   std::string screenshot;
   std::string audioCapture;  // WAV of the mixer's output, headless runs only
   bool timings = false;
+  bool gles = false;  // an OpenGL ES 3.0 context, as the browser and phones have
   // Autopilot.
   bool autopilot = false;
   bool allMissions = false;

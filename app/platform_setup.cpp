@@ -34,7 +34,7 @@ bool setupPlatform(const AppOptions& o, std::string& error) {
   if (o.headless) {
     renderer = &e.addSystem(std::make_unique<engine::NullRenderer>(o.width, o.height));
   } else {
-    auto window = engine::Window::open({"Stopline", o.width, o.height, false, true}, error);
+    auto window = engine::Window::open({"Stopline", o.width, o.height, false, true, o.gles}, error);
     if (!window) return false;
     auto gl = engine::GlRenderer::create(std::move(window), error);
     if (!gl) return false;

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/platform/host.hpp"
+
 namespace {
 
 double steadyNow() {
@@ -19,6 +21,7 @@ double steadyNow() {
 // How long ago the process started, from /proc (start time in clock ticks after
 // boot) and the boot-time clock; the loader and static set-up count too.
 double secondsSinceProcessStart() {
+  if (const double page = engine::hostSecondsSinceOpen(); page >= 0.0) return page;
   std::ifstream in("/proc/self/stat");
   std::string stat;
   if (!std::getline(in, stat)) return 0.0;

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/engine.hpp"
+#include "engine/platform/host.hpp"
 #include "engine/scene.hpp"
 #include "engine/scene_writer.hpp"
 
@@ -41,7 +42,7 @@ std::vector<SceneObject*> loadSceneFile(Scene& scene, const std::string& path) {
   std::vector<SceneObject*> roots = buildScene(scene, *doc, nullptr);
   // A city-sized document takes a tenth of a second to free: a worker frees it
   // while the first frame runs. It holds nothing but the parsed text.
-  std::thread([d = std::move(doc)]() mutable { d.reset(); }).detach();
+  if (kHostThreads) std::thread([d = std::move(doc)]() mutable { d.reset(); }).detach();
   return roots;
 }
 

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/log.hpp"
+#include "engine/platform/host.hpp"
 #include "engine/scene.hpp"
 #include "engine/scene_file.hpp"
 
@@ -66,6 +67,17 @@ class BackgroundLoad : public LoadOperation {
   bool failed_ = false;
   std::string error_;
 };
+
+namespace {
+void parseInto(BackgroundLoad& op) {
+  try {
+    op.doc = std::make_shared<SceneDocument>(readSceneDocument(op.file));
+  } catch (const std::exception& e) {
+    op.parseError = e.what();
+  }
+  op.parsed.store(true, std::memory_order_release);
+}
+}  // namespace
 
 struct SceneManager::Impl {
   struct Source {
@@ -181,16 +193,10 @@ std::shared_ptr<BackgroundLoad> SceneManager::startParse(const std::string& name
   op->name = name;
   op->code = code;
   op->file = file;
-  if (!op->code) {
+  // Without threads the text is parsed in the first slice, on the main thread.
+  if (!op->code && kHostThreads) {
     BackgroundLoad* raw = op.get();  // the operation joins the worker before it goes
-    op->worker = std::thread([raw] {
-      try {
-        raw->doc = std::make_shared<SceneDocument>(readSceneDocument(raw->file));
-      } catch (const std::exception& e) {
-        raw->parseError = e.what();
-      }
-      raw->parsed.store(true, std::memory_order_release);
-    });
+    op->worker = std::thread([raw] { parseInto(*raw); });
   }
   return op;
 }
@@ -211,8 +217,9 @@ void SceneManager::advanceBackground() {
   };
   if (!op->scene) {
     if (!op->code) {
+      if (!kHostThreads && !op->parsed.load(std::memory_order_acquire)) parseInto(*op);
       if (!op->parsed.load(std::memory_order_acquire)) return;
-      op->worker.join();
+      if (op->worker.joinable()) op->worker.join();
       if (!op->doc) return failWith("scene '" + op->name + "' failed to load: " + op->parseError);
     }
     op->scene = std::make_unique<Scene>(op->name);

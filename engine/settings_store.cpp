@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/log.hpp"
+#include "engine/platform/host.hpp"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -90,6 +91,7 @@ void SettingsStore::open(const std::string& path) {
     recovered_ = true;
     const std::string bad = path_ + ".bad";
     fs::rename(path_, bad, ec);
+    persistFiles();
     logError("settings file '", path_, "' is damaged (", problem, "); moved aside as '", bad,
              "', starting from defaults");
   }
@@ -130,7 +132,7 @@ void SettingsStore::clear() { values_.clear(); }
 bool SettingsStore::save() {
   if (path_.empty()) return true;
   nlohmann::json vals = nlohmann::json::object();
-  for (auto& [k, v] : values_) std::visit([&](auto&& x) { vals[k] = x; }, v);
+  for (auto& kv : values_) std::visit([&](auto&& x) { vals[kv.first] = x; }, kv.second);
   const std::string text = nlohmann::json{{"version", kFormatVersion}, {"values", vals}}.dump(1) + "\n";
 
   const fs::path target(path_);
@@ -164,6 +166,7 @@ bool SettingsStore::save() {
     io.fsync(dfd);
     io.close(dfd);
   }
+  persistFiles();
   return true;
 }
 

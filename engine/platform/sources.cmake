@@ -1,5 +1,6 @@
 # Platform: window and context, frame pacing, system readouts, quality levels.
 list(APPEND ENGINE_SOURCES
+  platform/host.cpp
   platform/platform.cpp
   platform/quality.cpp
   platform/system_info.cpp

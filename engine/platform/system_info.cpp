@@ -1,8 +1,11 @@
 #include "engine/platform/system_info.hpp"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+
+#include "engine/render/gl_api.hpp"
+#if !defined(__EMSCRIPTEN__)
 #include <epoxy/glx.h>
+#endif
 
 #include <cstdio>
 #include <cstring>
@@ -10,10 +13,12 @@
 namespace engine {
 
 namespace {
-constexpr GLenum kNvxDedicatedKB = 0x9047;  // GL_GPU_MEMORY_INFO_DEDICATED_VIDMEM_NVX
-constexpr GLenum kAtiTextureFreeKB = 0x87FC;  // GL_TEXTURE_FREE_MEMORY_ATI
-
 void readGraphicsMemory(SystemInfo& s) {
+#if defined(__EMSCRIPTEN__)
+  (void)s;  // a page is told nothing about the graphics memory
+#else
+  constexpr GLenum kNvxDedicatedKB = 0x9047;    // GL_GPU_MEMORY_INFO_DEDICATED_VIDMEM_NVX
+  constexpr GLenum kAtiTextureFreeKB = 0x87FC;  // GL_TEXTURE_FREE_MEMORY_ATI
   if (epoxy_has_gl_extension("GL_NVX_gpu_memory_info")) {
     GLint kb = 0;
     glGetIntegerv(kNvxDedicatedKB, &kb);
@@ -44,6 +49,7 @@ void readGraphicsMemory(SystemInfo& s) {
       }
     }
   }
+#endif
 }
 }  // namespace
 

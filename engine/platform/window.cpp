@@ -11,6 +11,14 @@
 
 namespace engine {
 
+namespace {
+#if defined(__EMSCRIPTEN__)
+constexpr bool kBrowser = true;
+#else
+constexpr bool kBrowser = false;
+#endif
+}  // namespace
+
 std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot start the video system: ") + SDL_GetError();
@@ -26,10 +34,12 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string& error)
     error = "the video system could only offer '" + chosen + "'";
     return nullptr;
   }
+  const char* dialect = SDL_getenv("STOPLINE_GL");
+  const bool es = kBrowser || o.gles || (dialect && std::string(dialect) == "es");
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, es ? 0 : SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -46,7 +56,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string& error)
   }
   win->context_ = SDL_GL_CreateContext(win->window_);
   if (!win->context_) {
-    error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
+    error = std::string("cannot create an ") + (es ? "OpenGL ES 3.0" : "OpenGL 3.3 core") +
+            " context: " + SDL_GetError();
     return nullptr;
   }
   SDL_GL_MakeCurrent(win->window_, win->context_);
@@ -81,6 +92,11 @@ void Window::setFullscreen(bool on) {
 }
 
 bool Window::setVsync(bool on) {
+  // A page's frames come with the display's refresh, whatever is asked.
+  if (kBrowser) {
+    vsync_ = true;
+    return on;
+  }
   // Adaptive sync first (tears rather than halves the rate when late), then plain.
   if (on && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0)) {
     vsync_ = true;
@@ -135,6 +151,7 @@ double FramePacer::delay(double now, int targetFps, int syncedHz) {
 }
 
 void FramePacer::wait(int targetFps, int syncedHz) {
+  if (kBrowser) return;  // the page calls each frame at its refresh; a wait there would spin
   using Clock = std::chrono::steady_clock;
   const double now = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
   const double left = delay(now, targetFps, syncedHz);

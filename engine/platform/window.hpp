@@ -1,6 +1,7 @@
 #pragma once
-// The game window and its OpenGL 3.3 core context (SDL). Works with a desktop
-// display and with SDL_VIDEODRIVER=offscreen (EGL, no X server).
+// The game window and its OpenGL 3.3 core or OpenGL ES 3.0 context (SDL). Works
+// with a desktop display, with SDL_VIDEODRIVER=offscreen (EGL, no X server) and
+// in a browser page (WebGL 2, always ES).
 #include <memory>
 #include <string>
 
@@ -14,6 +15,8 @@ struct WindowOptions {
   int width = 1280, height = 720;  // in window points; the picture may have more pixels (high DPI)
   bool fullscreen = false;
   bool vsync = true;
+  // An OpenGL ES 3.0 context in place of desktop GL (also when STOPLINE_GL=es).
+  bool gles = false;
 };
 
 class Window {

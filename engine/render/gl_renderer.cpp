@@ -24,16 +24,19 @@ std::unique_ptr<GlRenderer> GlRenderer::create(std::unique_ptr<Window> window, s
 }
 
 bool GlRenderer::init(std::string& error) {
-  if (epoxy_gl_version() < 33) {
-    error = "OpenGL 3.3 is needed, the driver offers " + glString(GL_VERSION);
+  dialect_ = currentGlDialect();
+  if (!dialect_.supported()) {
+    error = std::string(dialect_.es ? "OpenGL ES 3.0" : "OpenGL 3.3") + " is needed, the driver offers " +
+            glString(GL_VERSION);
     return false;
   }
-  info_ = {glString(GL_VENDOR), glString(GL_RENDERER), glString(GL_VERSION), glString(GL_SHADING_LANGUAGE_VERSION), 0};
+  info_ = {glString(GL_VENDOR), glString(GL_RENDERER), glString(GL_VERSION), glString(GL_SHADING_LANGUAGE_VERSION), 0,
+           dialect_.es};
   glGetIntegerv(GL_MAX_SAMPLES, &info_.maxSamples);
   res_ = std::make_unique<GlResources>();
 
-  skyProgram_ = buildProgram(shaders::kSkyVertex, shaders::kSkyFragment, error);
-  uiProgram_ = buildProgram(shaders::kUiVertex, shaders::kUiFragment, error);
+  skyProgram_ = buildProgram(dialect_, shaders::kSkyVertex, shaders::kSkyFragment, error);
+  uiProgram_ = buildProgram(dialect_, shaders::kUiVertex, shaders::kUiFragment, error);
   if (!buildSurface(surface_[0], false, error) || !buildSurface(surface_[1], true, error) || !skyProgram_ ||
       !uiProgram_) {
     error = "shader build failed: " + error;
@@ -64,9 +67,8 @@ bool GlRenderer::init(std::string& error) {
 }
 
 bool GlRenderer::buildSurface(SurfaceProgram& p, bool textured, std::string& error) {
-  const std::string fragment =
-      std::string(shaders::kSurfaceFragmentVersion) + (textured ? "#define TEXTURED\n" : "") + shaders::kSurfaceFragment;
-  p.id = buildProgram(shaders::kSurfaceVertex, fragment.c_str(), error);
+  const std::string fragment = std::string(textured ? "#define TEXTURED\n" : "") + shaders::kSurfaceFragment;
+  p.id = buildProgram(dialect_, shaders::kSurfaceVertex, fragment.c_str(), error);
   if (!p.id) return false;
   auto u = [&](const char* n) { return glGetUniformLocation(p.id, n); };
   p.model = u("uModel");

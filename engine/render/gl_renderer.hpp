@@ -1,13 +1,13 @@
 #pragma once
-// OpenGL 3.3 core renderer. The 3D picture is drawn at the quality's render
+// Renderer for OpenGL 3.3 core and OpenGL ES 3.0 (WebGL 2): the same calls and
+// shaders on both, the shader header chosen from the context at start-up. The 3D picture is drawn at the quality's render
 // scale and multisampling, then scaled into a window-sized picture that also
 // takes the screen-space lists and is kept for screenshots until the next frame.
 #include <memory>
 #include <string>
 
-#include <epoxy/gl.h>
-
 #include "engine/platform/window.hpp"
+#include "engine/render/gl_api.hpp"
 #include "engine/render/gl_resources.hpp"
 #include "engine/render/mesh.hpp"
 #include "engine/render/renderer.hpp"
@@ -17,6 +17,7 @@ namespace engine {
 struct GpuInfo {
   std::string vendor, renderer, version, shadingLanguage;
   int maxSamples = 0;
+  bool es = false;  // an OpenGL ES (or WebGL) context
 };
 
 class GlRenderer : public Renderer {
@@ -68,6 +69,7 @@ class GlRenderer : public Renderer {
   std::unique_ptr<Window> window_;
   std::unique_ptr<GlResources> res_;
   GpuInfo info_;
+  GlDialect dialect_;
   SurfaceProgram surface_[2];  // [0] untextured, [1] textured
   int currentSurface_ = -1;
   GLuint skyProgram_ = 0, uiProgram_ = 0;

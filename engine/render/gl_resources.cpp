@@ -53,9 +53,10 @@ void setSampling(const Texture& t) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
 }
 
-GLuint compile(GLenum type, const char* src, std::string& error) {
+GLuint compile(GLenum type, const char* header, const char* src, std::string& error) {
   GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &src, nullptr);
+  const char* parts[2] = {header, src};
+  glShaderSource(s, 2, parts, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -70,10 +71,28 @@ GLuint compile(GLenum type, const char* src, std::string& error) {
 }
 }  // namespace
 
-GLuint buildProgram(const char* vs, const char* fs, std::string& error) {
-  GLuint v = compile(GL_VERTEX_SHADER, vs, error);
+const char* GlDialect::shaderHeader() const {
+  return es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+}
+
+GlDialect currentGlDialect() {
+  GlDialect d;
+#if defined(__EMSCRIPTEN__)
+  d.es = true;
+  // WebGL 2 reports its own version text; a context made at all is ES 3.0.
+  d.version = 30;
+#else
+  d.es = !epoxy_is_desktop_gl();
+  d.version = epoxy_gl_version();
+#endif
+  return d;
+}
+
+GLuint buildProgram(const GlDialect& dialect, const char* vs, const char* fs, std::string& error) {
+  const char* header = dialect.shaderHeader();
+  GLuint v = compile(GL_VERTEX_SHADER, header, vs, error);
   if (!v) return 0;
-  GLuint f = compile(GL_FRAGMENT_SHADER, fs, error);
+  GLuint f = compile(GL_FRAGMENT_SHADER, header, fs, error);
   if (!f) {
     glDeleteShader(v);
     return 0;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include <epoxy/gl.h>
+#include "engine/render/gl_api.hpp"
 
 namespace engine {
 
@@ -16,8 +16,10 @@ struct GlMeshBuffers {
   GLsizei indexCount = 0;
 };
 
-// Compiles and links a program; 0 with `error` set on failure.
-GLuint buildProgram(const char* vertexSource, const char* fragmentSource, std::string& error);
+// Compiles and links a program, with the dialect's header put in front of
+// both sources; 0 with `error` set on failure.
+GLuint buildProgram(const GlDialect& dialect, const char* vertexSource, const char* fragmentSource,
+                    std::string& error);
 
 class GlResources {
  public:

@@ -1,9 +1,10 @@
 #pragma once
-// GLSL 3.30 sources of the renderer's programs.
+// Sources of the renderer's programs, in the GLSL shared by 3.30 core and
+// 3.00 ES. buildProgram puts the version line (and ES precisions) in front.
 
 namespace engine::shaders {
 
-inline constexpr const char* kSurfaceVertex = R"(#version 330 core
+inline constexpr const char* kSurfaceVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -30,9 +31,8 @@ void main() {
 }
 )";
 
-// Compiled twice: with "#define TEXTURED" after the version line, and without it
-// for the untextured majority, which then skips the texture fetch per pixel.
-inline constexpr const char* kSurfaceFragmentVersion = "#version 330 core\n";
+// Compiled twice: with "#define TEXTURED" in front, and without it for the
+// untextured majority, which then skips the texture fetch per pixel.
 inline constexpr const char* kSurfaceFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -75,7 +75,7 @@ void main() {
 )";
 
 // Full-screen triangle; the gradient follows the view direction's height.
-inline constexpr const char* kSkyVertex = R"(#version 330 core
+inline constexpr const char* kSkyVertex = R"(
 out vec2 vNdc;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
@@ -84,7 +84,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kSkyFragment = R"(#version 330 core
+inline constexpr const char* kSkyFragment = R"(
 in vec2 vNdc;
 uniform mat4 uInverseViewProjection;
 uniform vec3 uTop;
@@ -99,7 +99,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kUiVertex = R"(#version 330 core
+inline constexpr const char* kUiVertex = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -113,7 +113,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kUiFragment = R"(#version 330 core
+inline constexpr const char* kUiFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;

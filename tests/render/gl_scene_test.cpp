@@ -235,3 +235,11 @@ TEST_F(GlFixture, SkyClearDrawsTheGradient) {
     EXPECT_TRUE(near(at(*shot, kW / 2 + 9, kH / 2), kGreen)) << "far box lost to the sky";
   }
 }
+
+// The context is the one asked for: the same tests run again on OpenGL ES 3.0.
+TEST_F(GlFixture, ContextIsTheDialectAskedFor) {
+  const char* asked = std::getenv("STOPLINE_GL");
+  const bool es = asked && std::string(asked) == "es";
+  EXPECT_EQ(renderer->gpuInfo().es, es) << renderer->gpuInfo().version;
+  EXPECT_EQ(renderer->gpuInfo().version.rfind("OpenGL ES", 0) == 0, es) << renderer->gpuInfo().version;
+}

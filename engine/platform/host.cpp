@@ -1,0 +1,55 @@
+#include "engine/platform/host.hpp"
+
+#include <memory>
+
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
+namespace engine {
+
+#if defined(__EMSCRIPTEN__)
+namespace {
+struct HostLoop {
+  std::function<bool()> frame;
+  std::function<int()> finish;
+};
+
+void hostFrame(void* arg) {
+  auto* loop = static_cast<HostLoop*>(arg);
+  if (loop->frame()) return;
+  emscripten_cancel_main_loop();
+  const int code = loop->finish();
+  delete loop;
+  // The page reads the result from here (tests wait for it).
+  EM_ASM({ if (Module.onGameExit) Module.onGameExit($0); }, code);
+}
+}  // namespace
+
+int runMainLoop(std::function<bool()> frame, std::function<int()> finish) {
+  auto* loop = new HostLoop{std::move(frame), std::move(finish)};
+  // 0 frames per second: driven by the page's animation frames. Not simulating
+  // an endless loop: main returns and the runtime stays for the frames.
+  emscripten_set_main_loop_arg(hostFrame, loop, 0, 0);
+  return 0;
+}
+
+void persistFiles() {
+  EM_ASM({ if (Module.persistFiles) Module.persistFiles(); });
+}
+
+// The page's clock starts at 0 when it is opened.
+double hostSecondsSinceOpen() { return emscripten_get_now() / 1000.0; }
+#else
+int runMainLoop(std::function<bool()> frame, std::function<int()> finish) {
+  while (frame()) {
+  }
+  return finish();
+}
+
+void persistFiles() {}
+
+double hostSecondsSinceOpen() { return -1.0; }
+#endif
+
+}  // namespace engine

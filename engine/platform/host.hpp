@@ -1,0 +1,32 @@
+#pragma once
+// What the host the game runs in allows: a loop of its own or frames called
+// by the host, threads or not, and whether written files last by themselves.
+// A desktop has all three; a browser page calls our frames, has no threads
+// without cross-origin isolation, and keeps files only once they are synced
+// to its database.
+#include <functional>
+
+namespace engine {
+
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+inline constexpr bool kHostThreads = false;
+#else
+inline constexpr bool kHostThreads = true;
+#endif
+
+// Calls `frame` until it returns false, then `finish` once. On a desktop this
+// returns finish's result after the last frame. In a browser the page calls
+// `frame` once per display refresh and this returns 0 at once; `finish` then
+// runs after the last frame (keep nothing the two use on the caller's stack).
+int runMainLoop(std::function<bool()> frame, std::function<int()> finish);
+
+// Makes the files written so far last past the page (no-op where files last
+// anyway). The browser copies them to its database in one transaction, so a
+// store replaced by rename is kept whole or not at all.
+void persistFiles();
+
+// Seconds since the page was opened, for start-up timings; negative where the
+// host does not count it (a desktop process reads its own start time).
+double hostSecondsSinceOpen();
+
+}  // namespace engine
