@@ -92,6 +92,7 @@
   // another runs goes right after it.
   const persistRoot = '/persist';
   let syncing = false, again = false;
+  let idle = [];
   function persistFiles() {
     if (syncing) {
       again = true;
@@ -104,9 +105,13 @@
       if (again) {
         again = false;
         persistFiles();
+      } else {
+        for (const done of idle.splice(0)) done();
       }
     });
   }
+  // Resolves once no copy to the database is under way (tests, leaving the page).
+  window.stoplineStorageIdle = () => (syncing ? new Promise((done) => idle.push(done)) : Promise.resolve());
 
   // Browsers start sound only from a user's gesture.
   function resumeAudio() {
@@ -155,7 +160,7 @@
     postRun: [
       () => {
         $('loader').hidden = true;
-        if (!fullscreen.onclick) fullscreen.hidden = !(document.fullscreenEnabled || document.webkitFullscreenEnabled);
+        fullscreen.hidden = !(document.fullscreenEnabled || document.webkitFullscreenEnabled);
         canvas.focus();
       },
     ],

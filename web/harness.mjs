@@ -5,10 +5,10 @@ import { existsSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
-import { startServer } from '../serve.mjs';
+import { startServer } from './serve.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
-export const root = join(here, '..', '..');
+export const root = join(here, '..');
 export const site = process.env.STOPLINE_WEB_SITE || join(root, 'build-web', 'site');
 
 export function browserPath() {
@@ -68,16 +68,66 @@ export async function openPage(env, query = '', { width = 960, height = 540, tou
       const had = lines.find((l) => re.test(l));
       if (had) return Promise.resolve(had);
       return new Promise((ok, fail) => {
-        const w = { re, ok };
-        waiters.push(w);
-        setTimeout(() => {
-          const i = waiters.indexOf(w);
-          if (i >= 0) {
-            waiters.splice(i, 1);
-            fail(new Error(`no console line like ${re} in ${timeoutMs} ms; last lines:\n${lines.slice(-25).join('\n')}`));
-          }
+        const w = { re };
+        const timer = setTimeout(() => {
+          waiters.splice(waiters.indexOf(w), 1);
+          fail(new Error(`no console line like ${re} in ${timeoutMs} ms; last lines:\n${lines.slice(-25).join('\n')}`));
         }, timeoutMs);
+        w.ok = (text) => {
+          clearTimeout(timer);
+          ok(text);
+        };
+        waiters.push(w);
       });
     },
   };
+}
+
+
+// Decodes a PNG in the page and reads `rect` of it (all when null).
+async function readPixels(page, b64, rect) {
+  return page.evaluate(
+    async ({ b64, rect }) => {
+      const img = await createImageBitmap(await (await fetch('data:image/png;base64,' + b64)).blob());
+      const r = rect || { x: 0, y: 0, width: img.width, height: img.height };
+      const c = new OffscreenCanvas(r.width, r.height);
+      const g = c.getContext('2d');
+      g.drawImage(img, -r.x, -r.y);
+      return Array.from(g.getImageData(0, 0, r.width, r.height).data);
+    },
+    { b64, rect },
+  );
+}
+
+// Colour statistics of a PNG: distinct colours (5 bits a channel) and the share
+// of the commonest one.
+export async function pictureStats(page, png) {
+  const d = await readPixels(page, png.toString('base64'), null);
+  const counts = new Map();
+  for (let i = 0; i < d.length; i += 4) {
+    const k = ((d[i] >> 3) << 10) | ((d[i + 1] >> 3) << 5) | (d[i + 2] >> 3);
+    counts.set(k, (counts.get(k) || 0) + 1);
+  }
+  let most = 0;
+  for (const n of counts.values()) most = Math.max(most, n);
+  return { colours: counts.size, commonestShare: most / (d.length / 4) };
+}
+
+// Share of the pixels that differ clearly between two PNGs of the same size.
+export async function pictureChange(page, a, b) {
+  const p = await readPixels(page, a.toString('base64'), null);
+  const q = await readPixels(page, b.toString('base64'), null);
+  let changed = 0;
+  for (let i = 0; i < p.length; i += 4) {
+    const d = Math.abs(p[i] - q[i]) + Math.abs(p[i + 1] - q[i + 1]) + Math.abs(p[i + 2] - q[i + 2]);
+    if (d > 48) ++changed;
+  }
+  return changed / (p.length / 4);
+}
+
+export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+// The game has started once the page hides its loading screen.
+export async function gameStarted(p, timeoutMs = 120000) {
+  await p.page.waitForSelector('#loader', { state: 'hidden', timeout: timeoutMs });
 }
