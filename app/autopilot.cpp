@@ -425,10 +425,10 @@ bool Autopilot::checkPanels() {
   setAxes(0.f, 0.f);
   // The panel's own line of explanation, as the player reads it.
   std::string why;
-  if (status_ == "failed")
-    if (engine::Transform* t = gc->missionFailedPanel->transform().findChild("Explanation"))
-      if (auto* text = t->object().component<engine::Text>()) why = ": " + text->text;
-  event(status_ == "complete" ? "complete" : "failed" + why);
+  const auto& shown = status_ == "failed" ? gc->missionFailedPanel : gc->greenInfoPanel;
+  if (engine::Transform* t = shown->transform().findChild("Explanation"))
+    if (auto* text = t->object().component<engine::Text>()) why = ": " + text->text;
+  event(status_ + why);
   phase_ = Phase::returning;
   return true;
 }

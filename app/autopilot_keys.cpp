@@ -32,6 +32,11 @@ std::pair<bool, bool> KeyboardHands::choose(engine::KeyAxis axis, float want, do
   // What earlier periods gave too much or too little is made up now, so that
   // pressing and letting go averages out to the wanted value.
   float& owed = horizontal ? owedH_ : owedV_;
+  // Nothing wanted: hands off, and nothing owed any more.
+  if (std::fabs(want) < 0.02f) {
+    owed = 0.f;
+    return {false, false};
+  }
   std::pair<bool, bool> best{false, false};
   float bestErr = 1e9f, bestAvg = 0.f;
   for (auto option : {std::pair{false, false}, std::pair{true, false}, std::pair{false, true}}) {

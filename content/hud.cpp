@@ -125,7 +125,7 @@ Hud buildHud(engine::Scene& s, SceneObject& camera) {
   hudToggle(s, r, "ToggleLeftSign", "\u25C0", "Left", x, "OnDirectionalLightLeftOnOff");
   hudToggle(s, r, "ToggleLights", "\u2600", "Lights", x += kButton + kGap, "OnNighLightOnOff");
   hudToggle(s, r, "ToggleDoors", "\u25A5", "Doors", x += kButton + kGap, "OnDoorOpenClose");
-  hudToggle(s, r, "ToggleHandBrake", "\u24C5", "Brake", x += kButton + kGap, "");
+  hudToggle(s, r, "ToggleHandBrake", "P", "Brake", x += kButton + kGap, "");
   auto& cam = hudButton(s, r, "ButtonChangeCamera", "\u25CE", "Camera", x += kButton + kGap);
   auto& relay = cam.object().addComponent<UiButtonTarget>();
   relay.targetFunction = "NextView";
@@ -162,7 +162,7 @@ Hud buildHud(engine::Scene& s, SceneObject& camera) {
                           "Every stop served. Back to the garage in a moment.");
   out.failedPanel = &panel(s, h, "MissionFailedPanel", {0.45f, 0.45f, 0.48f, 1.f}, "\u2716", "Mission failed",
                            "The bus fell into the sea. Back to the garage in a moment.");
-  out.redPanel = &panel(s, h, "RedInfoPanel", {0.8f, 0.16f, 0.13f, 1.f}, "\u24C5", "Hand brake is on",
+  out.redPanel = &panel(s, h, "RedInfoPanel", {0.8f, 0.16f, 0.13f, 1.f}, "P", "Hand brake is on",
                         "Release the hand brake before you drive.");
   out.yellowPanel = &panel(s, h, "YellowInfoPanel", {0.93f, 0.66f, 0.05f, 1.f}, "\u26A0", "Stop sign",
                            "Come to a full stop before you go on.");

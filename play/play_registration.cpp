@@ -11,6 +11,7 @@
 #include "play/call_passengers.hpp"
 #include "play/car_color.hpp"
 #include "play/city_sounds.hpp"
+#include "play/driver_guide.hpp"
 #include "play/game_controller.hpp"
 #include "play/game_sounds.hpp"
 #include "play/passenger_animator.hpp"
@@ -49,6 +50,18 @@ void registerPlayComponents(engine::Registry& r) {
       .field("listOfPrefabPassengers", &PassengerSpawner::listOfPrefabPassengers)
       .field("listOfPassengersSpawnPoints", &PassengerSpawner::listOfPassengersSpawnPoints)
       .op("SpawnPassengers", &PassengerSpawner::SpawnPassengers);
+
+  r.type<DriverGuide>("DriverGuide")
+      .field("nextStopText", &DriverGuide::nextStopText)
+      .field("dockingPanel", &DriverGuide::dockingPanel)
+      .field("dockingText", &DriverGuide::dockingText)
+      .field("messagePanel", &DriverGuide::messagePanel)
+      .field("messageText", &DriverGuide::messageText)
+      .field("wrongWayPanel", &DriverGuide::wrongWayPanel)
+      .field("summaryText", &DriverGuide::summaryText)
+      .field("plannerRecord", &DriverGuide::plannerRecord)
+      .field("dockingRange", &DriverGuide::dockingRange)
+      .field("messageSeconds", &DriverGuide::messageSeconds);
 
   r.type<PassengerAnimator>("PassengerAnimator")
       .field("stepsPerSecond", &PassengerAnimator::stepsPerSecond)

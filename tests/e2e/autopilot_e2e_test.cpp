@@ -102,6 +102,16 @@ TEST(KeysOnly, FirstMissionOfTheNewYorkBusCompletes) {
   EXPECT_NE(run.out.find("RESULT bus=URBAN_NEW_YORK_BUS mission=1 status=complete"), std::string::npos) << run.out;
   const nlohmann::json values = e2e::storedValues(dir.path / "settings.json");
   EXPECT_EQ(storedInt(values, "MISSION_URBAN_NEW_YORK_BUS_1", 0), 1) << values.dump();
+  // The route's time went on record and the completion panel shows it.
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(run.out, m, std::regex("complete: Time (\\d+):(\\d\\d) .*first best time")))
+      << run.out;
+  const int shownSeconds = std::stoi(m[1]) * 60 + std::stoi(m[2]);
+  ASSERT_TRUE(values.contains("STOPLINE_BEST_TIME_URBAN_NEW_YORK_BUS_1")) << values.dump();
+  const nlohmann::json& best = values["STOPLINE_BEST_TIME_URBAN_NEW_YORK_BUS_1"];
+  const double stored = best.is_object() ? best.value("value", 0.0) : best.get<double>();
+  EXPECT_NEAR(stored, shownSeconds, 1.0);
+  EXPECT_GT(stored, 20.0);
 }
 
 // Off the quay the land ends; below −50 the run fails, and nothing unlocks.
