@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
 
   auto& engine = engine::Engine::get();
   engine.resources().setDataDir(dataDir);
-  engine.settings().open(opt.settingsFile.empty() ? engine::SettingsStore::defaultPath() : opt.settingsFile);
+  engine.settings().open(opt.settingsFile.empty() ? engine::SettingsStore::defaultPath("stopline") : opt.settingsFile);
   registerAllComponents(engine.registry());
   registerScenes(engine.scenes(), dataDir);
 

@@ -10,7 +10,7 @@
 #include "vehicle/vehicle_test_scene.hpp"
 
 namespace {
-// A small scene for checking that the engine runs before the game scenes exist.
+// A small scene for checking that the engine and a window run without the city.
 void buildPlaceholder(engine::Scene& s) {
   auto& root = s.createObject("Placeholder");
   root.transform().setPosition({0, 0, 0});

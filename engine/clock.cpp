@@ -6,7 +6,6 @@ namespace engine {
 
 int GameClock::beginFrame(double realDelta) {
   realDelta = std::max(0.0, realDelta);
-  ++frames_;
   realTime_ += realDelta;
   unscaledDelta_ = static_cast<float>(std::min<double>(realDelta, maxDelta_));
   delta_ = unscaledDelta_ * timeScale_;

@@ -17,8 +17,6 @@ class GameClock {
   float unscaledDeltaTime() const { return unscaledDelta_; }
   double time() const { return time_; }               // scaled game seconds since start
   double realTime() const { return realTime_; }       // wall seconds since start
-  double fixedTime() const { return fixedTime_; }
-  uint64_t frameCount() const { return frames_; }
   float fixedStep() const { return fixedStep_; }
   void setFixedStep(float s) { fixedStep_ = s; }
 
@@ -33,9 +31,6 @@ class GameClock {
   int targetFrameRate() const { return targetFps_; }  // <= 0: as fast as possible
   void setTargetFrameRate(int fps) { targetFps_ = fps; }
 
-  // Called by the engine after each fixed step.
-  void advanceFixed() { fixedTime_ += fixedStep_; }
-
   void reset() { *this = GameClock(); }
 
  private:
@@ -46,9 +41,7 @@ class GameClock {
   float maxDelta_ = 1.f / 3.f;
   double time_ = 0.0;
   double realTime_ = 0.0;
-  double fixedTime_ = 0.0;
   double accumulator_ = 0.0;
-  uint64_t frames_ = 0;
   int maxSteps_ = 8;
   int targetFps_ = 60;
 };

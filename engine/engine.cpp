@@ -60,10 +60,7 @@ void Engine::frame(double realDelta) {
   // 3. Starts.
   scene->runStarts();
   // 4. Fixed steps on the scaled clock.
-  for (int i = 0; i < steps; ++i) {
-    scene->runPhysicsStep(clock_.fixedStep());
-    clock_.advanceFixed();
-  }
+  for (int i = 0; i < steps; ++i) scene->runPhysicsStep(clock_.fixedStep());
   // 5. Frame hooks, then due timers, then routines.
   scene->runFrame();
   timers_.fireDue(clock_.time());

@@ -47,14 +47,14 @@ FileCalls& FileCalls::system() {
   return calls;
 }
 
-std::string SettingsStore::defaultPath() {
+std::string SettingsStore::defaultPath(const std::string& folder) {
   const char* xdg = std::getenv("XDG_DATA_HOME");
   const char* home = std::getenv("HOME");
   fs::path base;
   if (xdg && *xdg) base = xdg;
   else if (home && *home) base = fs::path(home) / ".local" / "share";
   else base = fs::temp_directory_path();
-  return (base / "stopline" / "settings.json").string();
+  return (base / folder / "settings.json").string();
 }
 
 void SettingsStore::open(const std::string& path) {

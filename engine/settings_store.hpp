@@ -51,8 +51,8 @@ class SettingsStore {
   // Null puts the system's calls back.
   void useFileCalls(FileCalls* calls) { calls_ = calls ? calls : &FileCalls::system(); }
 
-  // Default location: the per-user data folder of the game.
-  static std::string defaultPath();
+  // Default location: settings.json in the per-user data folder named `folder`.
+  static std::string defaultPath(const std::string& folder);
 
  private:
   std::string path_;

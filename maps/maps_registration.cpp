@@ -7,8 +7,10 @@
 #include "maps/draw_poly.hpp"
 #include "maps/vantu_minimap.hpp"
 #include "maps/vantu_pause.hpp"
+#include "road/path_finder.hpp"
 
 void registerMapsComponents(engine::Registry& r) {
+  PathFinder::routeRepaint = &DrawMiniMapTexture::UpdateMinimap;
   r.type<DrawMiniMapTexture>("DrawMiniMapTexture")
       .field("sourceImage", &DrawMiniMapTexture::sourceImage)
       .field("stopIcon", &DrawMiniMapTexture::stopIcon)

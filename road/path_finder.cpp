@@ -14,6 +14,7 @@ Ref<Waypoint> PathFinder::lastWaypoint;
 Ref<Waypoint> PathFinder::nextWaypoint;
 std::vector<Ref<Waypoint>> PathFinder::listOfWaypoints;
 Ref<PathFinder> PathFinder::instance;
+void (*PathFinder::routeRepaint)() = nullptr;
 
 void PathFinder::onCreate() { instance = this; }
 

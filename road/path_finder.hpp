@@ -23,6 +23,9 @@ class PathFinder : public engine::Component {
   static engine::Ref<Waypoint> nextWaypoint;  // the stop the driver should serve next
   static std::vector<engine::Ref<Waypoint>> listOfWaypoints;  // every waypoint, gathered when needed
   static engine::Ref<PathFinder> instance;
+  // Called after a wrong-way search replaced the route, to repaint what shows it. The
+  // route minimap sets it when its folder registers, so road needs nothing from maps.
+  static void (*routeRepaint)();
 
   void onCreate() override;
 

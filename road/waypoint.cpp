@@ -4,7 +4,6 @@
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/scene_object.hpp"
 #include "engine/transform.hpp"
-#include "maps/draw_mini_map_texture.hpp"
 #include "road/bus_stop.hpp"
 #include "road/path_creator.hpp"
 #include "road/path_finder.hpp"
@@ -42,6 +41,6 @@ void Waypoint::onTriggerEnter(engine::Collider& other) {
   // Not reset after a search: every further off-route waypoint in a row searches again.
   if (WRONGWAY_COUNT > 2) {
     PathFinder::Find(this, PathFinder::nextWaypoint.get());
-    DrawMiniMapTexture::UpdateMinimap();
+    if (PathFinder::routeRepaint) PathFinder::routeRepaint();
   }
 }

@@ -26,8 +26,7 @@
 #include "engine/render/camera.hpp"
 #include "engine/scene.hpp"
 #include "engine/scene_manager.hpp"
-#include "vehicle/bus_builder.hpp"
-#include "vehicle/bus_physics_controller.hpp"
+#include "tests/scenarios/physics_scenes.hpp"
 
 using namespace engine;
 
@@ -96,9 +95,9 @@ class CruiseDriver : public Component {
 
 void buildOurs(Scene& s, Load load, int triggers, bool viewed) {
   const bool parked = load == Load::parked;
-  s.createObject("Ground").addComponent<PlaneCollider>();
-  auto& bus = vehicle::buildBus(s, "BUS", vehicle::VehicleTuning::cityBus(), kBusStart, 0.f, false);
-  auto* ctl = bus.component<vehicle::BusPhysicsController>();
+  scenarios::ground(s);
+  auto* ctl = &scenarios::cityBus(s, kBusStart);
+  auto& bus = ctl->object();
   ctl->throttleInput = parked ? 0.f : 0.4f;
   ctl->steerInput = parked ? 0.f : 0.3f;
   if (viewed) {

@@ -72,27 +72,6 @@ void RigidBody::addForce(const Vec3& f) {
   }
 }
 
-void RigidBody::addForceAtPosition(const Vec3& f, const Vec3& p) {
-  if (auto* b = bodyOf(*this)) {
-    b->applyForce(bt(f), bt(p) - b->getCenterOfMassPosition());
-    b->activate(true);
-  }
-}
-
-void RigidBody::addImpulse(const Vec3& j) {
-  if (auto* b = bodyOf(*this)) {
-    b->applyCentralImpulse(bt(j));
-    b->activate(true);
-  }
-}
-
-void RigidBody::addTorque(const Vec3& t) {
-  if (auto* b = bodyOf(*this)) {
-    b->applyTorque(bt(t));
-    b->activate(true);
-  }
-}
-
 bool RigidBody::sleeping() const {
   auto* b = bodyOf(*this);
   return b && !b->isActive();

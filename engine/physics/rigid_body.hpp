@@ -36,10 +36,7 @@ class RigidBody : public Component {
   // Velocity of the body's material at a world point.
   Vec3 pointVelocity(const Vec3& worldPoint) const;
 
-  void addForce(const Vec3& force);                        // N, at the centre of mass
-  void addForceAtPosition(const Vec3& force, const Vec3& worldPoint);
-  void addImpulse(const Vec3& impulse);                    // N s
-  void addTorque(const Vec3& torque);                      // N m
+  void addForce(const Vec3& force);  // N, at the centre of mass
 
   bool sleeping() const;
   void sleep();

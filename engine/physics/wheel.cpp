@@ -116,8 +116,6 @@ void PhysicsWorld::Impl::simulateWheels(BodyEntry& b, float dt) {
     w.ground_ = Ref<Collider>(g ? g->collider : nullptr);
     w.compression_ = std::min(compression, std::max(w.suspensionLength, 0.f));
     w.suspensionForce_ = load;
-    w.contactPoint_ = gl(contact);
-    w.contactNormal_ = gl(normal);
   }
 
   // Tyres: a few passes over all contacts, each clamped to its friction circle,

@@ -35,8 +35,6 @@ class Wheel : public Component {
   float sideForce() const { return sideForce_; }
   float suspensionForce() const { return suspensionForce_; }
   float compression() const { return compression_; }  // m, 0 = fully extended
-  Vec3 contactPoint() const { return contactPoint_; }
-  Vec3 contactNormal() const { return contactNormal_; }
   Collider* groundCollider() const;
   // Spin angle in degrees, for the visible wheel.
   float spinAngle() const { return spinAngle_; }
@@ -45,7 +43,6 @@ class Wheel : public Component {
   float rpm_ = 0, longitudinalForce_ = 0, sideForce_ = 0, suspensionForce_ = 0, compression_ = 0;
   float spinAngle_ = 0, lastBrake_ = 0;
   bool grounded_ = false;
-  Vec3 contactPoint_{0.f}, contactNormal_{0.f, 1.f, 0.f};
   Ref<Collider> ground_;
 
   void onEnable() override;

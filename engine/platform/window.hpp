@@ -11,7 +11,7 @@ struct SDL_Window;
 namespace engine {
 
 struct WindowOptions {
-  std::string title = "Stopline";
+  std::string title;  // the game names its window
   int width = 1280, height = 720;  // in window points; the picture may have more pixels (high DPI)
   bool fullscreen = false;
   bool vsync = true;

@@ -7,6 +7,7 @@
 #include "engine/physics/rigid_body.hpp"
 #include "engine/scene.hpp"
 #include "engine/scene_manager.hpp"
+#include "tests/scenarios/physics_scenes.hpp"
 
 // A fresh scene with a ground plane at height 0.
 struct PhysicsFixture : ::testing::Test {
@@ -21,20 +22,10 @@ struct PhysicsFixture : ::testing::Test {
   }
   void TearDown() override { engine::Engine::get().reset(); }
 
-  engine::SceneObject& ground() {
-    auto& g = scene->createObject("Ground");
-    g.addComponent<engine::PlaneCollider>();
-    return g;
-  }
+  engine::SceneObject& ground() { return scenarios::ground(*scene); }
   engine::SceneObject& box(const std::string& name, const engine::Vec3& pos, const engine::Vec3& size,
                            float mass, bool trigger = false) {
-    auto& o = scene->createObject(name);
-    o.transform().setPosition(pos);
-    auto& c = o.addComponent<engine::BoxCollider>();
-    c.size = size;
-    c.isTrigger = trigger;
-    if (mass > 0.f) o.addComponent<engine::RigidBody>().mass = mass;
-    return o;
+    return scenarios::box(*scene, name, pos, size, mass, trigger);
   }
   // Frames of exactly one fixed step each.
   void steps(int n) {

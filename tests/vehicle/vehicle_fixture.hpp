@@ -10,6 +10,7 @@
 #include "engine/scene_manager.hpp"
 #include "vehicle/bus_builder.hpp"
 #include "vehicle/bus_physics_controller.hpp"
+#include "tests/scenarios/physics_scenes.hpp"
 
 // A scene with an endless flat ground; steps of one fixed step per frame.
 struct VehicleFixture : ::testing::Test {
@@ -20,7 +21,7 @@ struct VehicleFixture : ::testing::Test {
     engine::Engine::get().reset();
     engine::Engine::get().scenes().setActive(std::make_unique<engine::Scene>("vehicle"));
     scene = engine::Engine::get().activeScene();
-    scene->createObject("Ground").addComponent<engine::PlaneCollider>();
+    scenarios::ground(*scene);
   }
   void TearDown() override { engine::Engine::get().reset(); }
 
@@ -40,8 +41,7 @@ struct VehicleFixture : ::testing::Test {
     runUntil(seconds, [] { return false; });
   }
   vehicle::BusPhysicsController& cityBus(const engine::Vec3& at = {0, 0.3f, 0}, float yaw = 0.f) {
-    auto& o = vehicle::buildBus(*scene, "BUS", vehicle::VehicleTuning::cityBus(), at, yaw, false);
-    return *o.component<vehicle::BusPhysicsController>();
+    return scenarios::cityBus(*scene, at, yaw);
   }
   // Throttle and brake that hold `target` m/s.
   static void cruise(vehicle::BusPhysicsController& c, float target) {
