@@ -228,6 +228,15 @@ void Autopilot::garage(engine::Scene& s) {
       !menu->activeVehicle || (menu->MenuUI && !menu->MenuUI->activeInHierarchy()))
     return;
   VehicleConfig* v = menu->activeVehicle.get();
+  // The controls card of a first launch is read and put away, as a player does.
+  if (engine::SceneObject* help = s.findObject("ControlsHelp", true); help && help->activeInHierarchy()) {
+    if (plan_.hands) {
+      plan_.hands->pressBack(input_, gameNow());
+    } else if (engine::Transform* ok = help->transform().findDescendant("ButtonGotIt")) {
+      click(&ok->object());
+    }
+    return;
+  }
 
   if (!busChosen_) {
     if (!plan_.bus.empty() && v->busName() != plan_.bus) {

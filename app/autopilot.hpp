@@ -32,6 +32,8 @@ class AutopilotHands {
   // The doors or the hand-brake switch; false when it cannot be worked now.
   virtual bool pressDoors(engine::ScriptedInput& in, double now) = 0;
   virtual bool pressHandBrake(engine::ScriptedInput& in, double now) = 0;
+  // Closes the dialog on top (the back key); false when it cannot be pressed now.
+  virtual bool pressBack(engine::ScriptedInput& in, double now) = 0;
   // A frame's worth of game time the hands need to play well (0: the usual).
   virtual double frameSeconds() const { return 0.0; }
 };

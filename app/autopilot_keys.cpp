@@ -109,3 +109,7 @@ bool KeyboardHands::pressDoors(engine::ScriptedInput& in, double now) {
 bool KeyboardHands::pressHandBrake(engine::ScriptedInput& in, double now) {
   return tap(in, engine::Key::Space, now, lastHandBrake_);
 }
+
+bool KeyboardHands::pressBack(engine::ScriptedInput& in, double now) {
+  return tap(in, engine::Key::Escape, now, lastBack_);
+}

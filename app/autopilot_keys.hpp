@@ -1,7 +1,8 @@
 #pragma once
 // Hands for the scripted driver that play only as a keyboard player can: each
 // key fully down or up, a new decision at most every 0.15 s, carried out 0.2 s
-// after what it saw. The arrows drive, D works the doors, Space the hand brake.
+// after what it saw. The arrows drive, D works the doors, Space the hand brake,
+// Escape closes a dialog.
 #include <array>
 #include <deque>
 
@@ -23,6 +24,7 @@ class KeyboardHands : public AutopilotHands {
   void drive(engine::ScriptedInput& in, float horizontal, float vertical, double now) override;
   bool pressDoors(engine::ScriptedInput& in, double now) override;
   bool pressHandBrake(engine::ScriptedInput& in, double now) override;
+  bool pressBack(engine::ScriptedInput& in, double now) override;
   // A player's frame: 50 per second.
   double frameSeconds() const override { return 0.02; }
 
@@ -48,7 +50,7 @@ class KeyboardHands : public AutopilotHands {
   std::deque<std::pair<double, engine::Key>> taps_;  // switch presses still to carry out
   std::array<bool, 4> held_{};
   double lastDecision_ = -1e9, lastFrame_ = -1.0;
-  double lastDoors_ = -1e9, lastHandBrake_ = -1e9;
+  double lastDoors_ = -1e9, lastHandBrake_ = -1e9, lastBack_ = -1e9;
   int decisions_ = 0;
   float owedH_ = 0.f, owedV_ = 0.f;  // wanted minus given, summed over the periods so far
 };

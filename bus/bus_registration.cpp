@@ -8,6 +8,7 @@
 #include "bus/gauges.hpp"
 #include "bus/hud_binding.hpp"
 #include "bus/keyboard_controller.hpp"
+#include "bus/player_dialogs.hpp"
 #include "bus/lights_controller.hpp"
 #include "bus/steering_wheel_controller.hpp"
 #include "bus/trailer_controller.hpp"
@@ -34,6 +35,33 @@ void registerBusComponents(engine::Registry& r) {
       .op("OnToggleChange", &UiButtonTarget::OnToggleChange)
       .op("OnButtonClicked", &UiButtonTarget::OnButtonClicked);
   r.type<KeyboardController>("KeyboardController");
+  r.type<PlayerDialogs>("PlayerDialogs")
+      .field("confirmQuit", &PlayerDialogs::confirmQuit)
+      .field("helpCard", &PlayerDialogs::helpCard)
+      .field("styleChooser", &PlayerDialogs::styleChooser)
+      .field("optionsPanel", &PlayerDialogs::optionsPanel)
+      .field("qualityText", &PlayerDialogs::qualityText)
+      .field("volumeText", &PlayerDialogs::volumeText)
+      .field("sensitivityText", &PlayerDialogs::sensitivityText)
+      .field("styleText", &PlayerDialogs::styleText)
+      .field("wheelControl", &PlayerDialogs::wheelControl)
+      .field("buttonControl", &PlayerDialogs::buttonControl)
+      .op("AskQuit", &PlayerDialogs::AskQuit)
+      .op("ConfirmQuit", &PlayerDialogs::ConfirmQuit)
+      .op("CancelQuit", &PlayerDialogs::CancelQuit)
+      .op("ShowHelp", &PlayerDialogs::ShowHelp)
+      .op("HideHelp", &PlayerDialogs::HideHelp)
+      .op("ShowOptions", &PlayerDialogs::ShowOptions)
+      .op("HideOptions", &PlayerDialogs::HideOptions)
+      .op("QualityNext", &PlayerDialogs::QualityNext)
+      .op("QualityPrevious", &PlayerDialogs::QualityPrevious)
+      .op("SteeringMore", &PlayerDialogs::SteeringMore)
+      .op("SteeringLess", &PlayerDialogs::SteeringLess)
+      .op("VolumeUp", &PlayerDialogs::VolumeUp)
+      .op("VolumeDown", &PlayerDialogs::VolumeDown)
+      .op("StyleWheel", &PlayerDialogs::StyleWheel)
+      .op("StyleButtons", &PlayerDialogs::StyleButtons)
+      .op("StyleNext", &PlayerDialogs::StyleNext);
   r.type<BusHorn>("BusHorn")
       .field("horn", &BusHorn::horn)
       .op("OnButtonHornDown", &BusHorn::OnButtonHornDown)

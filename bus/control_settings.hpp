@@ -9,7 +9,6 @@ namespace controls {
 
 inline constexpr const char* kSteeringSensitivityKey = "STOPLINE_STEERING_SENSITIVITY";
 inline constexpr const char* kControlStyleKey = "STOPLINE_CONTROL_STYLE";  // 0 wheel, 1 left/right buttons
-inline constexpr const char* kMasterVolumeKey = "STOPLINE_MASTER_VOLUME";
 inline constexpr const char* kQualityKey = "STOPLINE_QUALITY";              // -1 automatic
 inline constexpr const char* kHelpSeenKey = "STOPLINE_CONTROLS_HELP_SEEN";
 inline constexpr const char* kStyleChosenKey = "STOPLINE_CONTROL_STYLE_CHOSEN";

@@ -11,6 +11,7 @@ add_library(game_content STATIC
   ${CMAKE_CURRENT_LIST_DIR}/hud.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hud_instruments.cpp
   ${CMAKE_CURRENT_LIST_DIR}/guide_ui.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dialogs_ui.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hud_kit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/menu_ui.cpp
   ${CMAKE_CURRENT_LIST_DIR}/passengers.cpp

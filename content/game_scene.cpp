@@ -4,6 +4,7 @@
 #include "bus/hud_binding.hpp"
 #include "bus/keyboard_controller.hpp"
 #include "content/bus_models.hpp"
+#include "content/dialogs_ui.hpp"
 #include "content/guide_ui.hpp"
 #include "content/hud.hpp"
 #include "content/hud_instruments.hpp"
@@ -97,6 +98,7 @@ GameScene buildGameScene(engine::Scene& s, const CityLayout& c) {
   MenuUi menu = buildMenuUi(s);
   Hud hud = buildHud(s, camera);
   buildGuide(s, hud, menu);
+  buildDialogs(s, hud, menu);
 
   // The route minimap: the map picture and icons, painted onto the HUD's raw image and the 3D line.
   MapTextures maps = makeMapTextures(c);

@@ -27,7 +27,8 @@ engine::Text& bar(engine::Scene& s, SceneObject& parent, const std::string& name
 
 void buildGuide(engine::Scene& s, const Hud& hud, const MenuUi& menu) {
   SceneObject& h = *hud.gameHUD;
-  auto& g = h.addComponent<DriverGuide>();
+  // On an object of its own: the HUD is hidden in the garage, where the planner's line is kept.
+  auto& g = s.createObject("DriverGuide").addComponent<DriverGuide>();
   // Top left, clear of the minimap on the right.
   g.nextStopText = &bar(s, h, "GuideNextStop", at({0.f, 1.f}), {16.f, -16.f}, {620.f, 44.f}, kBar, 18.f, nullptr);
   g.nextStopText->alignment = Alignment::MiddleLeft;
