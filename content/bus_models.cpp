@@ -132,7 +132,8 @@ void lamps(engine::Scene& s, SceneObject& lights, const ShellSpec& sh, bool fron
   const auto head = sharedMaterial("LampHeadOff", paint(0xd9d6c8));
   const auto tail = sharedMaterial("LampTailOff", paint(0x6e1414));
   const auto brake = sharedMaterial("LampBrakeOff", paint(0x8a1c1c));
-  const auto reverse = sharedMaterial("LampReverseOff", paint(0xc9c9c9));
+  // Dark enough beside the lit white that a reversing bus is told apart at a glance.
+  const auto reverse = sharedMaterial("LampReverseOff", paint(0x7c7f84));
   const auto amber = sharedMaterial("LampIndicatorOff", paint(0xa8640a));
   auto lamp = [&](std::vector<SceneObject*>& group, const std::string& name, Vec3 pos, Vec3 size,
                   const std::shared_ptr<engine::Material>& m) {

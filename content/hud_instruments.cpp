@@ -192,10 +192,11 @@ Dial dial(engine::Scene& s, SceneObject& hud, const char* name, const std::share
            kCentre, at, {34.f, 16.f});
   }
   Dial d;
-  d.value = &uiText(s, r.object(), "Value", "0", 22.f, Alignment::MiddleCenter, kInkLight, kCentre, {0.f, -34.f},
-                    {90.f, 26.f});
-  uiText(s, r.object(), "Unit", unit, 11.f, Alignment::MiddleCenter, {0.8f, 0.82f, 0.86f, 1.f}, kCentre,
-         {0.f, -54.f}, {90.f, 14.f});
+  // The readout sits low between the zero and full-scale numbers.
+  d.value = &uiText(s, r.object(), "Value", "0", 18.f, Alignment::MiddleCenter, kInkLight, kCentre, {0.f, -40.f},
+                    {60.f, 22.f});
+  uiText(s, r.object(), "Unit", unit, 10.f, Alignment::MiddleCenter, {0.8f, 0.82f, 0.86f, 1.f}, kCentre,
+         {0.f, -56.f}, {90.f, 12.f});
   auto& n = uiRect(s, r.object(), "Needle", Anchor{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.04f}}, {0.f, 0.f},
                    {9.f, kDial * 0.43f});
   d.needle = &uiImage(n.object(), {1.f, 0.36f, 0.12f, 1.f}, pictures().needleSprite);
@@ -213,7 +214,7 @@ std::vector<std::shared_ptr<engine::Texture>> instrumentTextures() {
 }
 
 void buildGauges(engine::Scene& s, SceneObject& hud) {
-  const Dial speed = dial(s, hud, "Speedometer", pictures().speedDialSprite, -84.f, kSpeedLabels,
+  const Dial speed = dial(s, hud, "Speedometer", pictures().speedDialSprite, -262.f, kSpeedLabels,
                           kMaxSpeed / float(kSpeedLabels), "km/h");
   auto& sc = speed.value->object().transform().parent()->object().addComponent<SpeedometerController>();
   sc.maxDisplayedSpeed = kMaxSpeed;
@@ -222,7 +223,7 @@ void buildGauges(engine::Scene& s, SceneObject& hud) {
   sc.needleOffset = kZeroAngle;
   sc.show(0.f);
 
-  const Dial rpm = dial(s, hud, "Tachometer", pictures().rpmDialSprite, 84.f, kRpmLabels, 1.f, "x1000 rpm");
+  const Dial rpm = dial(s, hud, "Tachometer", pictures().rpmDialSprite, 262.f, kRpmLabels, 1.f, "x1000 rpm");
   auto& tc = rpm.value->object().transform().parent()->object().addComponent<TachometerController>();
   tc.maxDisplayedRMP = kMaxDisplayedRMP;
   tc.textRMP = rpm.value;

@@ -16,7 +16,8 @@ namespace content {
 // The pictures these builders draw; the tool writes each as textures/NAME.png.
 std::vector<std::shared_ptr<engine::Texture>> instrumentTextures();
 
-// The dials "Speedometer" and "Tachometer" under `hud`, at the bottom centre.
+// The dials "Speedometer" and "Tachometer" under `hud`, either side of the bottom
+// centre, so the bus's rear lamps stay in sight.
 void buildGauges(engine::Scene& s, engine::SceneObject& hud);
 
 // The arrow over the minimap `map` and the component that moves the window with the bus.
