@@ -1,6 +1,8 @@
 #include "engine/scene_manager.hpp"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <thread>
 
@@ -120,6 +122,19 @@ void SceneManager::setBackgroundPriority(LoadPriority p) {
     case LoadPriority::normal: budget_ = 0.022; break;
     case LoadPriority::high: budget_ = 0.033; break;
   }
+  keepFrameRate_ = p == LoadPriority::low;
+}
+
+double SceneManager::sliceBudget() {
+  const auto now = std::chrono::steady_clock::now();
+  double budget = budget_;
+  // Low priority takes what a 30 fps frame leaves after the rest of the last
+  // frame (its drawing, the loading screen's own work), but never less than 10 ms.
+  if (keepFrameRate_ && lastSliceEnd_.time_since_epoch().count() != 0) {
+    const double rest = std::chrono::duration<double>(now - lastSliceEnd_).count();
+    budget = std::clamp(1.0 / 30.0 - 0.003 - rest, 0.010, 0.030);
+  }
+  return budget;
 }
 
 bool SceneManager::has(const std::string& name) const { return impl_->sources.count(name) > 0; }
@@ -239,7 +254,8 @@ void SceneManager::advanceBackground() {
   }
   if (op->builder) {
     try {
-      const bool finished = op->builder->step(budget_);
+      const bool finished = op->builder->step(sliceBudget());
+      lastSliceEnd_ = std::chrono::steady_clock::now();
       op->report(kParsed + (kBuilt - kParsed) * op->builder->progress());
       if (!finished) return;
     } catch (const std::exception& e) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,8 +51,9 @@ class SceneManager {
   void prepare(const std::string& name);
   // Main-thread time a background load may take per frame (seconds).
   void setBackgroundBudget(double seconds) { budget_ = seconds; }
-  // Low leaves most of each frame to the frame itself (a progress display keeps
-  // its rate); high takes up to a 30 fps frame.
+  // Low keeps a progress display at 30 frames per second or more: each slice
+  // takes what is left of a 30 fps frame; the others are fixed slices, high
+  // being a whole 30 fps frame.
   void setBackgroundPriority(LoadPriority p);
   double backgroundBudget() const { return budget_; }
   bool loadingInBackground() const;
@@ -74,7 +76,10 @@ class SceneManager {
   void advanceBackground();
   void cancelBackground(const std::string& why);
   std::shared_ptr<BackgroundLoad> startParse(const std::string& name, const Builder& code, const std::string& file);
+  double sliceBudget();
   double budget_ = 0.008;
+  bool keepFrameRate_ = false;
+  std::chrono::steady_clock::time_point lastSliceEnd_{};
   std::unique_ptr<Impl> impl_;
   std::unique_ptr<Scene> active_;
   std::vector<std::function<void(Scene&)>> listeners_;

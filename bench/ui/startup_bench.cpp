@@ -1,0 +1,71 @@
+// The load after the splash: the game scene read on a worker while the splash
+// shows, then built in slices under the loading screen at low priority, until
+// the garage is active. Beside it, its floor: the same scene built in one go.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "app/setup.hpp"
+#include "engine/engine.hpp"
+#include "engine/resources.hpp"
+#include "engine/scene_manager.hpp"
+#include "engine/settings_store.hpp"
+
+namespace {
+
+void setUp() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  auto& e = engine::Engine::get();
+  e.resources().setDataDir(STOPLINE_DATA_DIR);
+  e.settings().open("");
+  registerAllComponents(e.registry());
+  registerScenes(e.scenes(), STOPLINE_DATA_DIR);
+}
+
+using Clock = std::chrono::steady_clock;
+
+void BM_GameSceneUnderTheLoadingScreen(benchmark::State& state) {
+  setUp();
+  auto& e = engine::Engine::get();
+  double worstFrame = 0.0;
+  int frames = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    e.scenes().loadNow("Placeholder");
+    e.scenes().prepare("GameScene");
+    // The splash shows for half a second: the parse has that long.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    state.ResumeTiming();
+    e.scenes().setBackgroundPriority(engine::LoadPriority::low);
+    auto op = e.scenes().loadInBackground("GameScene");
+    while (!op->done()) {
+      const auto t0 = Clock::now();
+      e.frame(1.0 / 60.0);
+      worstFrame = std::max(worstFrame, std::chrono::duration<double>(Clock::now() - t0).count());
+      ++frames;
+    }
+  }
+  state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
+  state.counters["worst_frame_ms"] = worstFrame * 1000.0;
+}
+BENCHMARK(BM_GameSceneUnderTheLoadingScreen)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// Floor: read and built at once, nothing else running.
+void BM_FloorGameSceneLoadedAtOnce(benchmark::State& state) {
+  setUp();
+  auto& e = engine::Engine::get();
+  for (auto _ : state) {
+    state.PauseTiming();
+    e.scenes().loadNow("Placeholder");
+    state.ResumeTiming();
+    e.scenes().loadNow("GameScene");
+  }
+}
+BENCHMARK(BM_FloorGameSceneLoadedAtOnce)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+}  // namespace
