@@ -42,7 +42,8 @@ int fail(const std::string& msg) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  RunTimings timings;
+  // Shared with the frame and finish steps, which may outlive main's scope.
+  auto runTimings = std::make_shared<RunTimings>();
   AppOptions opt;
   std::string error;
   if (!parseOptions(argc, argv, opt, error)) return fail(error + " (see --help)");
@@ -86,7 +87,7 @@ int main(int argc, char** argv) {
     engine.settings().open(demoSettings);
     if (!setupPlatform(opt, error)) return fail(error);
   }
-  engine.scenes().addLoadedListener([&timings](engine::Scene& s) { timings.sceneActive(s.name()); });
+  engine.scenes().addLoadedListener([runTimings](engine::Scene& s) { runTimings->sceneActive(s.name()); });
   if (!engine.scenes().loadNow(sceneName, &error)) return fail(error);
 
   std::unique_ptr<Autopilot> pilot;
@@ -114,7 +115,6 @@ int main(int argc, char** argv) {
   // The loop's state is held by the frame function itself: where the host
   // calls the frames (a browser page), main has returned before the first one.
   std::shared_ptr<Autopilot> autopilot = std::move(pilot);
-  auto runTimings = std::make_shared<RunTimings>(timings);
   auto frame = [&engine, opt, autopilot, runTimings, headlessDelta, last = Clock::now()]() mutable {
     if (engine.quitRequested()) return false;
     double dt = headlessDelta;
