@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "engine/engine.hpp"
+#include "engine/input/input.hpp"
+#include "engine/log.hpp"
 #include "engine/platform/social_platform.hpp"
 #include "engine/registry.hpp"
 #include "engine/resources.hpp"
@@ -352,4 +354,33 @@ TEST_F(KitTest, RecordingButtonsHideOrGreyOut) {
   grey.component<VantuRecGamePlayButton>()->OnSocialInformation();
   EXPECT_FALSE(grey.component<engine::Button>()->interactable);
   EXPECT_TRUE(grey.component<engine::Button>()->onClick.listeners.empty());
+}
+
+TEST_F(KitTest, KitLoadingWithNothingToGoToLogsTheGuardError) {
+  auto& scenes = Engine::get().scenes();
+  scenes.addScene("LoadingScene", [](engine::Scene& s) { s.createObject("L").addComponent<VantuLoadingScene>(); });
+  const size_t errors = engine::errorCount();
+  VantuTools::LoadScene("");
+  for (int i = 0; i < 10; ++i) Engine::get().frame(0.1);
+  EXPECT_EQ(engine::errorCount(), errors + 1);
+  EXPECT_EQ(scenes.activeName(), "LoadingScene");
+  EXPECT_FALSE(scenes.loadingInBackground());
+}
+
+TEST_F(KitTest, BackKeyClicksTheCloseButtonWhileHeld) {
+  auto& input = Engine::get().addSystem(std::make_unique<engine::Input>(false));
+  engine::Scene& s = *Engine::get().activeScene();
+  auto& o = s.createObject("Close");
+  int clicks = 0;
+  o.addComponent<engine::Button>().onClick.listeners.push_back([&](const engine::Value&) { ++clicks; });
+  o.addComponent<VantuButtonCloseInvoke>();
+  Engine::get().frame(0.1);
+  EXPECT_EQ(clicks, 0);
+  input.queueKey(engine::Key::Escape, true);
+  for (int i = 0; i < 3; ++i) Engine::get().frame(0.1);
+  EXPECT_EQ(clicks, 3);  // every frame it is down, not only the first
+  input.queueKey(engine::Key::Escape, false);
+  Engine::get().frame(0.1);
+  Engine::get().frame(0.1);
+  EXPECT_EQ(clicks, 3);
 }
