@@ -57,10 +57,30 @@ void PlayerDialogs::onStart() {
 
 bool PlayerDialogs::anyOpen() const { return shown(confirmQuit) || shown(helpCard) || shown(optionsPanel); }
 
+void PlayerDialogs::browseBuses(engine::Input& input) {
+  // The arrows and the mouse wheel step along the carousel, one bus at a time.
+  int step = 0;
+  if (input.pressed(engine::Key::Left)) step = -1;
+  else if (input.pressed(engine::Key::Right)) step = 1;
+  else if (input.wheel() != 0.f) step = input.wheel() > 0.f ? -1 : 1;
+  MainMenuController* m = MainMenuController::instance.get();
+  if (!step || !m || !m->contentButtons || !m->lastSelectedButton) return;
+  engine::Transform& strip = m->contentButtons->transform();
+  const auto& buttons = strip.children();
+  for (size_t i = 0; i < buttons.size(); ++i)
+    if (&buttons[i]->object() == m->lastSelectedButton.get()) {
+      const long j = std::clamp(long(i) + step, 0L, long(buttons.size()) - 1);
+      if (size_t(j) != i) m->CenterScrollOnButton(&buttons[size_t(j)]->object());
+      return;
+    }
+}
+
 void PlayerDialogs::onFrame() {
-  if (DevicePlatform::IsMobile()) return;  // the back key goes through the menu controller there
   auto* input = engine::Engine::get().system<engine::Input>();
-  if (!input || !input->pressed(engine::Key::Escape)) return;
+  if (!input) return;
+  if (MainMenuController::gameStatus == GameStatus::main_menu && !anyOpen()) browseBuses(*input);
+  if (DevicePlatform::IsMobile()) return;  // the back key goes through the menu controller there
+  if (!input->pressed(engine::Key::Escape)) return;
   // Escape closes the dialog on top first.
   if (shown(confirmQuit)) CancelQuit();
   else if (shown(optionsPanel)) HideOptions();

@@ -3,13 +3,15 @@
 // first launch, opened again from the garage and the pause panel), the options
 // screen (graphics quality, master volume, steering sensitivity, on-screen
 // steering style), and the confirmation before Quit leaves the game. On a
-// desktop, Escape in the garage asks to quit and closes whatever dialog is open.
+// desktop, Escape in the garage asks to quit and closes whatever dialog is open;
+// the arrow keys and the mouse wheel step through the garage's buses.
 #include <string>
 
 #include "engine/component.hpp"
 #include "engine/ref.hpp"
 
 namespace engine {
+class Input;
 class SceneObject;
 class Text;
 }  // namespace engine
@@ -54,6 +56,7 @@ class PlayerDialogs : public engine::Component {
 
  private:
   void refresh();
+  void browseBuses(engine::Input& input);
   void applyStyle();
   void setQuality(int choice);
   void changeSensitivity(float by);

@@ -23,6 +23,7 @@ using engine::SceneObject;
 using engine::Vec2;
 
 constexpr Vec2 kBusButton{188.f, 116.f};
+constexpr float kWidestCanvas = 1600.f;  // a 20:9 screen at the 720-point reference height
 constexpr float kCardWidth = 430.f, kCardHeight = 548.f;
 const engine::Color kGo{0.13f, 0.62f, 0.29f, 1.f};
 const engine::Color kArrow{0.16f, 0.33f, 0.6f, 1.f};
@@ -56,7 +57,7 @@ void busButton(engine::Scene& s, SceneObject& strip, const BusLook& look, SceneO
   cfg.lineType = look.lineType;
 }
 
-// A station card: on/off marker (a disc with a tick or a dash) and the stop's name.
+// A station card: on/off marker (a disc with the stop's number or a dash) and the stop's name.
 void stationCard(engine::Scene& s, SceneObject& panel, int index, float height) {
   auto& card = uiRect(s, panel, "Station" + std::to_string(index + 1), at({0.f, 1.f}), {0.f, 0.f},
                       {kCardWidth - 40.f, height});
@@ -67,7 +68,8 @@ void stationCard(engine::Scene& s, SceneObject& panel, int index, float height) 
     uiImage(m.object(), c, uiTextures().discSprite).hitTest = false;
     uiLabel(s, m.object(), "Mark", glyph, 18.f, Alignment::MiddleCenter, kInkLight);
   };
-  marker("Mission_Station_On", kOn, "\u2714");
+  // The bus stops here: the stop's place in the route, not a tick that reads as "done".
+  marker("Mission_Station_On", kOn, std::to_string(index + 1).c_str());
   marker("Mission_Station_Off", kOff, "\u2013");
   auto& t = uiText(s, card.object(), "TextStation", "", 14.f, Alignment::MiddleLeft, kInkDark,
                    Anchor{{0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f}}, {d * 0.5f + 14.f, 0.f}, {-(d + 28.f), -4.f});
@@ -118,11 +120,14 @@ MenuUi buildMenuUi(engine::Scene& s) {
   auto& view = uiRect(s, ui, "BusCarousel", Anchor{{0.f, 0.f}, {1.f, 0.f}, {0.5f, 0.f}}, {0.f, 0.f}, {0.f, 148.f});
   uiImage(view.object(), {0.08f, 0.09f, 0.11f, 0.72f});
   view.object().addComponent<engine::ClipRect>();
+  // Room at both ends, so the first and the last bus can stand in the middle too
+  // (half the widest screen's viewport, less half a button).
+  const float endRoom = kWidestCanvas * 0.5f - kBusButton.x * 0.5f;
   auto& strip = uiRect(s, view.object(), "ContentsView", Anchor{{0.f, 0.f}, {0.f, 1.f}, {0.f, 0.5f}}, {0.f, 0.f},
-                       {float(busLooks().size()) * (kBusButton.x + 12.f) + 12.f, 0.f});
+                       {float(busLooks().size()) * (kBusButton.x + 12.f) - 12.f + 2.f * endRoom, 0.f});
   auto& row = strip.object().addComponent<engine::HorizontalLayoutGroup>();
   row.spacing = 12.f;
-  row.padding = {12.f, 12.f, 16.f, 16.f};
+  row.padding = {endRoom, endRoom, 16.f, 16.f};
   row.childAlignment = Alignment::MiddleLeft;
   view.object().addComponent<engine::ScrollStrip>().content = &strip;
   SceneObject& buttons = strip.object();

@@ -62,6 +62,8 @@ void Input::beginFrame(Scene*) {
     }
   }
   pointerEvents_.swap(pointerQueue_);
+  wheel_ = wheelQueue_;
+  wheelQueue_ = 0.f;
   for (auto& e : pointerEvents_) {
     if (e.id == kMousePointer) {
       mouse_ = e.position;
@@ -153,6 +155,11 @@ void Input::handle(const SDL_Event& e) {
                     Vec2(float(e.motion.x) * s.x, float(e.motion.y) * s.y)});
       break;
     }
+    case SDL_MOUSEWHEEL:
+      if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+      queueWheel(float(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y) +
+                 float(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.x : e.wheel.x));
+      break;
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
     case SDL_FINGERMOTION: {

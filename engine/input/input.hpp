@@ -61,6 +61,9 @@ class Input : public EngineSystem {
   const std::vector<PointerEvent>& pointerEvents() const { return pointerEvents_; }
   const std::vector<Touch>& touches() const { return touches_; }
   Vec2 mousePosition() const { return mouse_; }
+  // Mouse wheel notches turned this frame, positive away from the user.
+  float wheel() const { return wheel_; }
+  void queueWheel(float notches) { wheelQueue_ += notches; }
 
   // The window lost the input focus, or the app is about to go to the background,
   // since the last frame.
@@ -108,6 +111,7 @@ class Input : public EngineSystem {
   std::vector<PointerEvent> pointerQueue_, pointerEvents_;
   std::vector<Touch> touches_;
   Vec2 mouse_{0.f};
+  float wheel_ = 0.f, wheelQueue_ = 0.f;
   KeyAxis keyH_, keyV_;
   AxisKeys keysH_{{Key::Left}, {Key::Right}}, keysV_{{Key::Down}, {Key::Up}};
   bool anyHeld(const std::vector<Key>& keys) const;
