@@ -166,9 +166,17 @@ static void BM_FramePacing(benchmark::State& state) {
       return ms;
     };
     intervals(false, 120);  // the follow camera reaches the bus
-    const Figures unpaced = figuresOf(intervals(false, 600));
-    intervals(true, 30);
-    const std::vector<double> pacedMs = intervals(true, 600);
+    // Blocks of each in turn, so that a change in the machine's load meets both alike;
+    // the first frames after a switch are left out.
+    std::vector<double> unpacedMs, pacedMs;
+    for (int block = 0; block < 20; ++block) {
+      for (bool paced : {false, true}) {
+        intervals(paced, 3);
+        std::vector<double> ms = intervals(paced, 30);
+        (paced ? pacedMs : unpacedMs).insert((paced ? pacedMs : unpacedMs).end(), ms.begin(), ms.end());
+      }
+    }
+    const Figures unpaced = figuresOf(unpacedMs);
     const Figures paced = figuresOf(pacedMs);
     double total = 0;
     for (double v : pacedMs) total += v;
