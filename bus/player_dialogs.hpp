@@ -54,6 +54,9 @@ class PlayerDialogs : public engine::Component {
   static int storedQuality();
   static std::string qualityName(int choice);
 
+  // A dialog is up (the pause leaves Escape to it).
+  bool anyOpen() const;
+
  private:
   void refresh();
   void browseBuses(engine::Input& input);
@@ -61,5 +64,4 @@ class PlayerDialogs : public engine::Component {
   void setQuality(int choice);
   void changeSensitivity(float by);
   void setStyle(int style);
-  bool anyOpen() const;
 };

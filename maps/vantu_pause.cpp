@@ -1,7 +1,9 @@
 #include "maps/vantu_pause.hpp"
 
+#include "bus/player_dialogs.hpp"
 #include "engine/engine.hpp"
 #include "engine/input/input.hpp"
+#include "engine/scene.hpp"
 #include "engine/scene_object.hpp"
 #include "engine/widgets/image.hpp"
 #include "kit/vantu_tools.hpp"
@@ -23,11 +25,21 @@ void VantuPause::onFrame() {
   if (input->focusLost() && !paused_) PauseGame();
   // On phones the back key arrives through the menu controller instead.
   if (input->pressed(engine::Key::Escape) && !DevicePlatform::IsMobile()) {
+    // A dialog that was on top (the driving help) takes this Escape for itself.
+    if (dialogOpen_ && !paused_) return;
     if (paused_)
       ResumeGame();
     else
       PauseGame();
   }
+}
+
+void VantuPause::onLateFrame() {
+  // Seen after every frame's Escape handling, so whichever of us hears the key first,
+  // the dialog that was open when it was pressed keeps it.
+  if (!dialogs_) dialogs_ = scene().findComponent<PlayerDialogs>(true);
+  PlayerDialogs* d = dialogs_.get();
+  dialogOpen_ = d && d->anyOpen();
 }
 
 void VantuPause::PauseGame() {

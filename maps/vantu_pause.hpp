@@ -11,6 +11,7 @@ namespace engine {
 class RawImage;
 class SceneObject;
 }  // namespace engine
+class PlayerDialogs;
 
 class VantuPause : public engine::Component {
  public:
@@ -29,6 +30,7 @@ class VantuPause : public engine::Component {
 
   void onCreate() override;
   void onFrame() override;
+  void onLateFrame() override;
 
   void PauseGame();
   void ResumeGame();
@@ -42,4 +44,6 @@ class VantuPause : public engine::Component {
  private:
   void showPanel(bool show);
   bool paused_ = false;
+  engine::Ref<PlayerDialogs> dialogs_;
+  bool dialogOpen_ = false;  // a player dialog was open at the end of the last frame
 };

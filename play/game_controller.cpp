@@ -2,6 +2,7 @@
 
 #include "engine/engine.hpp"
 #include "engine/physics/rigid_body.hpp"
+#include "engine/registry.hpp"
 #include "engine/scene.hpp"
 #include "engine/settings_store.hpp"
 #include "engine/widgets/canvas.hpp"
@@ -183,12 +184,27 @@ void GameController::clearBoarding() {
   setButtonsInteractable(true);
 }
 
+void GameController::lampsOff() {
+  // The lamp switches go off first: their relays still point at this bus.
+  for (const char* name : {"ToggleLeftSign", "ToggleRightSign", "ToggleLights"})
+    if (engine::SceneObject* o = scene().findObject(name, true))
+      if (auto* t = o->component<engine::Toggle>(); t && t->isOn) t->setIsOn(false);
+  // Lamps the keyboard switched on have no switch; they are told directly.
+  engine::SceneObject* bus = currentBusObject();
+  engine::Transform* lights = bus ? bus->transform().findChild("Lights") : nullptr;
+  if (!lights) return;
+  engine::callByName(lights->object(), "OnDirectionalLightLeftOnOff", false);
+  engine::callByName(lights->object(), "OnDirectionalLightRightOnOff", false);
+  engine::callByName(lights->object(), "OnNighLightOnOff", false);
+}
+
 void GameController::ShowMainMenu() {
   DestroySeatPassenger();
   DestroyLineRenderer();
   clearBoarding();
   ShowMissionFailedPanel(false);
   showPanel(greenInfoPanel, false);
+  lampsOff();
   if (engine::SceneObject* hud = gameHUD.get()) hud->setActive(false);
   if (engine::Canvas* mc = mobileControl.get()) mc->setEnabled(false);
   setFollowCameraSmoothFollow();

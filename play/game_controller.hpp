@@ -65,6 +65,8 @@ class GameController : public engine::Component {
   static constexpr float kTrailerLocal[3] = {0.02813694f, 1.697917f, -6.294816f};
 
  private:
+  // The current bus back in the garage with its indicators and night lamps off.
+  void lampsOff();
   static void completeMission();
   static void showPanel(const engine::Ref<engine::SceneObject>& panel, bool show);
   // Leaves no boarding behind: unlocked bus, no passengers counted, buttons usable.

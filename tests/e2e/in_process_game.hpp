@@ -11,6 +11,7 @@
 
 #include "app/options.hpp"
 #include "app/setup.hpp"
+#include "bus/control_settings.hpp"
 #include "engine/engine.hpp"
 #include "engine/input/input.hpp"
 #include "engine/resources.hpp"
@@ -36,6 +37,8 @@ struct InProcessGame : ::testing::Test {
                     ("stopline-inprocess-" + std::to_string(::getpid()) + ".json")).string();
     std::filesystem::remove(settingsPath);
     e.settings().open(settingsPath);
+    // A player who has read the driving help: it does not cover the first drive.
+    e.settings().setInt(controls::kHelpSeenKey, 1);
     registerAllComponents(e.registry());
     registerScenes(e.scenes(), STOPLINE_DATA_DIR);
     AppOptions o;

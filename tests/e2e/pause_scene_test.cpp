@@ -8,6 +8,7 @@
 #include "bus/bus_telemetry.hpp"
 #include "bus/lights_controller.hpp"
 #include "engine/audio/audio_system.hpp"
+#include "engine/render/mesh_renderer.hpp"
 #include "engine/widgets/image.hpp"
 #include "maps/vantu_minimap.hpp"
 #include "maps/vantu_pause.hpp"
@@ -91,6 +92,33 @@ TEST_F(PauseSceneTest, TenSecondsOfPauseLeaveEverythingStillAndOnlyThePlayerResu
   const Still after = capture();
   EXPECT_GT(after.gameTime, before.gameTime + 0.9);
   EXPECT_NE(after.positions, before.positions) << "the game goes on where it stood";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PauseSceneTest, QuittingToTheGarageTurnsTheLampsOff) {
+  start(false);
+  departAndRelease();
+  LightsController& lamps = *lights().component<LightsController>();
+  toggle("ToggleLights")->setIsOn(true);
+  toggle("ToggleRightSign")->setIsOn(true);
+  engine::callByName(lights(), "OnDirectionalLightLeftOnOff", true);  // as the keyboard does
+  run(0.2);
+  ASSERT_TRUE(lamps.timerPending("blinkDirectionalLightLeft") && lamps.timerPending("blinkDirectionalLightRight"));
+  auto* headLamp = bus().transform().findDescendant("HeadLampLeft")->object().component<engine::MeshRenderer>();
+  ASSERT_EQ(headLamp->material(), lamps.materialFrontNightLight);
+
+  VantuPause::instance->PauseGame();
+  VantuPause::instance->QuitToMainMenu();
+  run(2.0);
+  ASSERT_EQ(MainMenuController::gameStatus, GameStatus::main_menu);
+  EXPECT_FALSE(lamps.timerPending("blinkDirectionalLightLeft"));
+  EXPECT_FALSE(lamps.timerPending("blinkDirectionalLightRight"));
+  EXPECT_FALSE(lamps.directionalLightLeftOn || lamps.directionalLightRightOn);
+  EXPECT_EQ(headLamp->material(), lamps.materialDefaultFrontNightLight);
+  EXPECT_FALSE(toggle("ToggleLights")->isOn || toggle("ToggleRightSign")->isOn);
 }
 
 }  // namespace

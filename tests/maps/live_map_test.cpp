@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "bus/player_dialogs.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "engine/engine.hpp"
 #include "engine/input/input.hpp"
@@ -241,6 +242,30 @@ TEST_F(PauseTest, LeavingTheGameAndEscapePauseOnlyDuringAMission) {
   frame();
   EXPECT_FALSE(pause->paused());
   EXPECT_EQ(scale(), 1.f);
+}
+
+}  // namespace
+
+namespace {
+
+// The driving help open on the first drive takes Escape for itself; the next one pauses.
+TEST_F(PauseTest, EscapeClosesAnOpenDialogBeforeItPauses) {
+  auto& dialogs = scene->createObject("PlayerDialogs").addComponent<PlayerDialogs>();
+  SceneObject& help = scene->createObject("HelpCard");
+  dialogs.helpCard = &help;
+  frame();
+  help.setActive(true);  // as on a first launch
+  MainMenuController::gameStatus = GameStatus::game_play;
+  frame();
+  input->queueKey(Key::Escape, true);
+  frame();
+  input->queueKey(Key::Escape, false);
+  frame();
+  EXPECT_FALSE(help.activeSelf()) << "the help closed";
+  EXPECT_FALSE(pause->paused()) << "and the game went on";
+  input->queueKey(Key::Escape, true);
+  frame();
+  EXPECT_TRUE(pause->paused());
 }
 
 }  // namespace
