@@ -6,6 +6,7 @@
 #include "engine/engine.hpp"
 #include "engine/scene_object.hpp"
 #include "engine/settings_store.hpp"
+#include "engine/widgets/selectable.hpp"
 #include "engine/widgets/text.hpp"
 #include "missions/vehicle_config.hpp"
 #include "play/current_bus.hpp"
@@ -109,7 +110,15 @@ void DriverGuide::garage() {
       best || engine::Engine::get().settings().getInt(VehicleConfig::unlockKey(v.busName(), n), 0) != 0;
   std::string line = done ? "\u2714 Completed" : "Not completed yet";
   if (best) line += "  \u2022  best " + route_records::formatTime(*best);
+  // A locked route cannot be departed on: its button says so and takes no press.
+  const bool open = v.CheckIfActualMissionIsUnlocked();
+  if (!open) line = "Locked: complete route #" + std::to_string(std::max(1, n - 1)) + " first";
   setText(plannerRecord.get(), line);
+  if (engine::SceneObject* depart = menu->departNowButton.get()) {
+    if (auto* b = depart->component<engine::Button>(); b && b->interactable != open) b->setInteractable(open);
+    if (engine::Transform* label = depart->transform().findChild("Label"))
+      setText(label->object().component<engine::Text>(), open ? "DEPART  \u25B6" : "LOCKED");
+  }
 }
 
 void DriverGuide::driving() {

@@ -5,7 +5,7 @@
 // speed, so the load does not change with the number of iterations.
 //
 // Variants: driving, parked (all asleep), 12,000 static volumes (the city's
-// waypoints), and the game's view: a camera behind the bus, so that cars no
+// waypoints), 6,000 still solid boxes (the buildings), and the game's view: a camera behind the bus, so that cars no
 // camera sees and far from the bus may be handled cheaply.
 #include <benchmark/benchmark.h>
 
@@ -145,11 +145,32 @@ void buildOurs(Scene& s, Load load, int triggers, bool viewed) {
   }
 }
 
-void runOurs(benchmark::State& state, Load load, int triggers, bool viewed) {
+// Still solid boxes the size of city blocks on a grid, none within 60 m of where a
+// vehicle drives: the city's buildings, which cost nothing while nothing is near.
+void addBuildings(Scene& s, int count) {
+  const float spacing = 2.f * kHalf / std::ceil(std::sqrt(float(count)) + 1.f);
+  int made = 0;
+  for (float z = -kHalf + spacing; z < kHalf && made < count; z += spacing)
+    for (float x = -kHalf + spacing; x < kHalf && made < count; x += spacing) {
+      const Vec3 p{x, 0.f, z};
+      bool clear = glm::length(p - kBusStart) > 60.f;
+      for (int i = 0; i < kCars && clear; ++i) clear = glm::length(p - carStart(i)) > 60.f;
+      if (!clear) continue;
+      auto& o = s.createObject("Building");
+      o.transform().setPosition(p);
+      auto& c = o.addComponent<BoxCollider>();
+      c.size = {24.f, 30.f, 24.f};
+      c.center = {0.f, 15.f, 0.f};
+      ++made;
+    }
+}
+
+void runOurs(benchmark::State& state, Load load, int triggers, bool viewed, int buildings = 0) {
   Engine::get().reset();
   Engine::get().scenes().setActive(std::make_unique<Scene>("bench"));
   Scene& s = *Engine::get().activeScene();
   buildOurs(s, load, triggers, viewed);
+  addBuildings(s, buildings);
   s.finishCreation();
   s.runStarts();
   for (int i = 0; i < 250; ++i) s.runPhysicsStep(kStep);  // settle (and fall asleep when parked)
@@ -297,6 +318,11 @@ void BM_OurWorld_Driving_12000Volumes(benchmark::State& s) {
 void BM_OurWorld_Driving_12000Volumes_Viewed(benchmark::State& s) {
   runOurs(s, Load::driving, kWaypointVolumes, true);
 }
+// The city's buildings as still colliders; its floor is BM_OurWorld_Driving.
+constexpr int kBuildings = 6000;
+void BM_OurWorld_Driving_6000Buildings(benchmark::State& s) {
+  runOurs(s, Load::driving, kStopVolumes, false, kBuildings);
+}
 
 }  // namespace
 
@@ -308,3 +334,4 @@ BENCHMARK(BM_OurWorld_Parked)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainBullet_Driving_12000Volumes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OurWorld_Driving_12000Volumes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OurWorld_Driving_12000Volumes_Viewed)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OurWorld_Driving_6000Buildings)->Unit(benchmark::kMicrosecond);
