@@ -71,7 +71,7 @@ std::string MissionResult::line() const {
   std::ostringstream o;
   o << "RESULT bus=" << bus << " mission=" << mission << " status=" << status << (retried ? " retried=1" : "")
     << " stops=" << served << "/" << total << " sim_s=" << fixed1(simSeconds) << " wall_s=" << fixed2(wallSeconds)
-    << " errors=" << errors;
+    << " errors=" << errors << " red_lights_run=" << redLightsRun << " car_contacts=" << carContacts;
   return o.str();
 }
 
@@ -207,6 +207,8 @@ void Autopilot::beforeFrame() {
     nextTrace_ = gameNow() + 1.0;
     traceState(*s);
   }
+  if (phase_ == Phase::driving || phase_ == Phase::doors || phase_ == Phase::boarding)
+    if (engine::SceneObject* bus = currentBusObject()) road_.measure(*s, *bus, outline_);
   switch (phase_) {
     case Phase::garage: garage(*s); break;
     case Phase::departing: departing(*s); break;
@@ -333,6 +335,7 @@ void Autopilot::departing(engine::Scene&) {
   routeIds_.clear();
   seaRoute_ = RouteFollower{};
   measureBus();
+  road_.resetCounts();
   refreshRoute();
   event("departure, " + std::to_string(stopsTotal_) + " stops" + (plan_.driveIntoSea ? ", heading for the sea" : ""));
   phase_ = Phase::driving;
@@ -347,6 +350,7 @@ void Autopilot::measureBus() {
   rearOffset_ = -3.f;
   wheelbase_ = 6.f;
   if (!c) return;
+  outline_ = measureOutline(*bus);
   maxSteer_ = c->maxSteerAngle();
   float lo = 1e9f, hi = -1e9f;
   for (engine::Wheel* w : c->wheels()) {
@@ -396,6 +400,7 @@ void Autopilot::refreshRoute() {
     }
   }
   route_.setRoute(std::move(pts), busPose().position);
+  if (engine::Scene* s = engine::Engine::get().activeScene()) road_.setRoute(*s, route_);
 }
 
 std::optional<Autopilot::Stop> Autopilot::targetStop() const {
@@ -465,6 +470,13 @@ void Autopilot::driving(engine::Scene& s) {
   const std::optional<Stop> stop = targetStop();
   std::optional<float> stopAt;
   if (stop) stopAt = route_.arcLength(stop->routeIndex) + rearOffset_ + stopShift_;
+  // The light ahead and the cars in the way hold the bus's front short of them.
+  const float frontOffset = outline_.frontZ - rearOffset_;
+  if (const std::optional<float> hold =
+          road_.holdFront(route_, route_.progress() + frontOffset, pose.speed, outline_, gameNow())) {
+    const float rearAt = *hold - frontOffset;
+    if (!stopAt || rearAt < *stopAt) stopAt = rearAt;
+  }
 
   // Standing at the stop: the bus object level with the stop's waypoint.
   bool atStop = false;
@@ -611,6 +623,7 @@ void Autopilot::finishMission(const std::string& status) {
   r.served = status == "locked" ? 0 : std::max(0, stopsTotal_ - GameController::totalStopPointsCount);
   if (status == "locked") r.total = 0;
   r.errors = status == "locked" ? 0 : engine::errorCount() - errorsStart_;
+  if (status != "locked") r.redLightsRun = road_.redLightsRun(), r.carContacts = road_.carContacts();
   r.simSeconds = status == "locked" ? 0.0 : gameNow() - simStart_;
   r.wallSeconds = status == "locked" ? 0.0 : wallNow() - wallStart_;
 
@@ -665,6 +678,8 @@ void Autopilot::timeOut() {
     r.retried = attempts_ > 1;
     r.total = stopsTotal_;
     r.errors = engine::errorCount() - errorsStart_;
+    r.redLightsRun = road_.redLightsRun();
+    r.carContacts = road_.carContacts();
     r.served = std::max(0, stopsTotal_ - GameController::totalStopPointsCount);
     r.simSeconds = gameNow() - simStart_;
     r.wallSeconds = wallNow() - wallStart_;

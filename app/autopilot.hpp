@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/autopilot_driver.hpp"
+#include "app/autopilot_road.hpp"
 #include "engine/input/scripted_input.hpp"
 #include "engine/ref.hpp"
 
@@ -58,6 +59,7 @@ struct MissionResult {
   bool retried = false;  // the first attempt failed
   int served = 0, total = 0;
   size_t errors = 0;  // error-level log lines while it ran
+  int redLightsRun = 0, carContacts = 0;  // as the physics saw the bus
   double simSeconds = 0.0, wallSeconds = 0.0;
   std::string line() const;  // the RESULT line
 };
@@ -143,6 +145,8 @@ class Autopilot {
   RouteFollower seaRoute_;  // the sea drive's way to the quay
   std::vector<const Waypoint*> routeIds_;
   float rearOffset_ = -3.f;  // local z of the rear axle
+  BusOutline outline_;
+  RoadSense road_;
   float wheelbase_ = 6.f;
   float maxSteer_ = 30.f;
   float stopShift_ = 0.f;  // metres past the stop waypoint to stand, after a missed call

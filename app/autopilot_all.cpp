@@ -100,6 +100,7 @@ std::vector<std::string> allMissionsChildArgs(const AppOptions& opt, const std::
   std::vector<std::string> a = {"--headless", "--all-missions", "--bus", bus, "--settings", settingsFile,
                                 "--data-dir", dataDir};
   if (opt.keysOnly) a.push_back("--autopilot-keys");
+  if (opt.noTraffic) a.push_back("--no-traffic");
   if (opt.quitAfter) {
     std::ostringstream q;
     q << *opt.quitAfter;
@@ -177,7 +178,7 @@ int runAllMissions(const AppOptions& opt, const std::string& exe, const std::str
   }
 
   int complete = 0, total = 0, firstTryFailed = 0, busesFailed = 0;
-  long errors = 0;
+  long errors = 0, redLights = 0, carContacts = 0;
   bool anyTimeout = false, anyBad = spawnFailed;
   double sim = 0.0;
   for (const Child& c : children) {
@@ -190,6 +191,8 @@ int runAllMissions(const AppOptions& opt, const std::string& exe, const std::str
       if (st == "timeout") anyTimeout = true;
       if (field(r, "retried") == "1" || st == "failed" || st == "timeout") ++firstTryFailed;
       errors += std::atol(field(r, "errors").c_str());
+      redLights += std::atol(field(r, "red_lights_run").c_str());
+      carContacts += std::atol(field(r, "car_contacts").c_str());
       sim += std::atof(field(r, "sim_s").c_str());
     }
     // A bus that reported no mission at all (no catalogue, a crash before its first
@@ -206,8 +209,9 @@ int runAllMissions(const AppOptions& opt, const std::string& exe, const std::str
   }
   if (errors > 0) anyBad = true;
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
-  std::printf("SUMMARY completed=%d/%d first_try_failed=%d buses_failed=%d/%zu errors=%ld sim_s=%.1f wall_s=%.1f\n",
-              complete, total, firstTryFailed, busesFailed, children.size(), errors, sim, wall);
+  std::printf("SUMMARY completed=%d/%d first_try_failed=%d buses_failed=%d/%zu errors=%ld red_lights_run=%ld "
+              "car_contacts=%ld sim_s=%.1f wall_s=%.1f\n",
+              complete, total, firstTryFailed, busesFailed, children.size(), errors, redLights, carContacts, sim, wall);
   std::fflush(stdout);
   fs::remove_all(work, ec);
   if (anyTimeout) return 3;

@@ -88,6 +88,11 @@ int main(int argc, char** argv) {
     if (!setupPlatform(opt, error)) return fail(error);
   }
   engine.scenes().addLoadedListener([runTimings](engine::Scene& s) { runTimings->sceneActive(s.name()); });
+  // Without traffic the cars' root is switched off in every scene that has one.
+  if (opt.noTraffic)
+    engine.scenes().addLoadedListener([](engine::Scene& s) {
+      if (engine::SceneObject* cars = s.findObject("Traffic", true)) cars->setActive(false);
+    });
   if (!engine.scenes().loadNow(sceneName, &error)) return fail(error);
 
   std::unique_ptr<Autopilot> pilot;

@@ -34,6 +34,7 @@ std::string usageText() {
          "  --all-missions         play every mission of every bus\n"
          "  --autopilot-sea        the autopilot departs and drives into the sea\n"
          "  --autopilot-keys       the autopilot plays with the keys only, as a keyboard player\n"
+         "  --no-traffic           no AI cars on the roads\n"
          "  --help                 this text\n";
 }
 
@@ -53,6 +54,7 @@ bool parseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--timings") o.timings = true;
     else if (a == "--gles") o.gles = true;
+    else if (a == "--no-traffic") o.noTraffic = true;
     else if (a == "--autopilot") o.autopilot = true;
     else if (a == "--all-missions") { o.allMissions = true; o.autopilot = true; }
     else if (a == "--autopilot-sea") { o.driveIntoSea = true; o.autopilot = true; }

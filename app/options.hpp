@@ -23,7 +23,8 @@ struct AppOptions {
   std::string bus;
   int mission = 0;   // 1-based; 0 = the selected one
   int missions = 1;  // how many in a row
-  bool driveIntoSea = false;  // the autopilot drives off the quay (the failure path)
+  bool driveIntoSea = false;
+  bool noTraffic = false;  // the AI cars stay off the roads (for comparisons)  // the autopilot drives off the quay (the failure path)
   bool keysOnly = false;      // the autopilot plays with the keys as a keyboard player does
 };
 

@@ -306,6 +306,25 @@ void PhysicsWorld::Impl::pullPoses() {
   }
 }
 
+std::vector<std::pair<Collider*, Collider*>> PhysicsWorld::touchingColliders() const {
+  std::vector<std::pair<Collider*, Collider*>> out;
+  auto& d = impl_->dispatcher;
+  for (int i = 0; i < d.getNumManifolds(); ++i) {
+    btPersistentManifold* m = d.getManifoldByIndexInternal(i);
+    if (isTriggerObject(m->getBody0()) || isTriggerObject(m->getBody1())) continue;
+    for (int j = 0; j < m->getNumContacts(); ++j) {
+      const btManifoldPoint& p = m->getContactPoint(j);
+      if (p.getDistance() > 0.f) continue;
+      ColliderEntry* a = colliderOf(m->getBody0(), p.m_index0);
+      ColliderEntry* b = colliderOf(m->getBody1(), p.m_index1);
+      if (a && b && a != b) out.emplace_back(a->collider, b->collider);
+    }
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
 // ---- trigger pairs -----------------------------------------------------------
 
 void PhysicsWorld::Impl::collectPairs() {

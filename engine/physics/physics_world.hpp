@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/math.hpp"
 #include "engine/scene.hpp"
@@ -71,6 +73,9 @@ class PhysicsWorld : public SceneService {
   // `ignore` passes through one body (a vehicle looking for the ground under itself).
   bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RayHit& hit,
                uint32_t layerMask = kAllLayers, bool hitTriggers = false, const RigidBody* ignore = nullptr);
+
+  // Pairs of solid colliders in contact after the last step (no triggers), each once.
+  std::vector<std::pair<Collider*, Collider*>> touchingColliders() const;
 
   // Builds what was added or changed since the last step now (steps do it too).
   void sync();

@@ -1,0 +1,253 @@
+#include "app/autopilot_road.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/autopilot_driver.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/physics/physics_world.hpp"
+#include "engine/physics/rigid_body.hpp"
+#include "engine/scene.hpp"
+#include "engine/scene_object.hpp"
+#include "engine/transform.hpp"
+#include "play/trafic_light_controller.hpp"
+#include "play/traffic_system_vehicle.hpp"
+
+namespace {
+
+using engine::Vec3;
+using Status = TraficLightController::TraficLightStatus;
+
+constexpr float kLineMargin = 1.5f;     // m the front stands short of a stop line
+constexpr float kCarGap = 4.f;          // m kept to the car in front
+constexpr float kCrossingGap = 6.f;     // m kept short of where a moving car will cross
+constexpr float kLookAhead = 70.f;      // m of route watched for cars
+constexpr float kHardBraking = 2.8f;    // m/s² the bus stops with for a yellow light
+constexpr float kReaction = 0.4f;       // s before the pedal bites
+
+float flat(const Vec3& a) { return std::hypot(a.x, a.z); }
+
+// Arc length and distance of the point of the route window [from, to] nearest `p`.
+bool project(const RouteFollower& route, const Vec3& p, float from, float to, float& arc, float& off) {
+  const auto& pts = route.points();
+  float best = 1e30f;
+  for (size_t i = 0; i + 1 < pts.size(); ++i) {
+    const float a0 = route.arcLength(i), a1 = route.arcLength(i + 1);
+    if (a1 < from || a0 > to) continue;
+    const Vec3 d = pts[i + 1] - pts[i];
+    const float len2 = d.x * d.x + d.z * d.z;
+    float t = len2 > 1e-6f ? ((p.x - pts[i].x) * d.x + (p.z - pts[i].z) * d.z) / len2 : 0.f;
+    t = std::clamp(t, 0.f, 1.f);
+    const Vec3 q = pts[i] + d * t;
+    const float dist = flat(p - q);
+    if (dist < best) best = dist, arc = a0 + (a1 - a0) * t;
+  }
+  off = best;
+  return best < 1e29f;
+}
+
+engine::Vec3 routeDirectionAt(const RouteFollower& route, float arc) {
+  Vec3 d = route.pointAtArc(arc + 1.f) - route.pointAtArc(arc - 1.f);
+  d.y = 0.f;
+  const float l = flat(d);
+  return l > 1e-4f ? d / l : Vec3(0.f, 0.f, 1.f);
+}
+
+}  // namespace
+
+BusOutline measureOutline(engine::SceneObject& bus) {
+  BusOutline o;
+  float front = -1e9f, half = 0.f;
+  for (engine::BoxCollider* b : bus.componentsInChildren<engine::BoxCollider>(true)) {
+    if (b->isTrigger || b->object().tag() != "Player") continue;
+    const engine::Transform& t = b->transform();
+    for (int k = 0; k < 8; ++k) {
+      const Vec3 corner = b->center + b->size * 0.5f * Vec3(k & 1 ? 1.f : -1.f, k & 2 ? 1.f : -1.f, k & 4 ? 1.f : -1.f);
+      const Vec3 local = bus.transform().inverseTransformPoint(t.transformPoint(corner));
+      front = std::max(front, local.z);
+      half = std::max(half, std::fabs(local.x));
+    }
+  }
+  if (front > -1e8f) o.frontZ = front;
+  if (half > 0.f) o.halfWidth = half;
+  return o;
+}
+
+engine::Vec3 RoadSense::stopLine(const TraficLightController& l, Vec3* heading, float* halfWidth) {
+  const engine::Transform& t = l.transform();
+  float depth = 0.f, width = 2.5f;
+  if (auto* box = l.object().component<engine::BoxCollider>()) {
+    depth = box->size.z * 0.5f;
+    width = box->size.x * 0.5f;
+  }
+  if (heading) *heading = t.forward();
+  if (halfWidth) *halfWidth = width;
+  return t.transformPoint({0.f, 0.f, depth});
+}
+
+void RoadSense::setRoute(engine::Scene& s, const RouteFollower& route) {
+  lines_.clear();
+  cars_.clear();
+  for (TrafficSystemVehicle* v : s.findComponents<TrafficSystemVehicle>()) cars_.emplace_back(v);
+  if (watched_.empty())
+    for (TraficLightController* l : s.findComponents<TraficLightController>()) watched_.push_back({l, 0.f, false});
+  if (route.empty()) return;
+  for (TraficLightController* l : s.findComponents<TraficLightController>()) {
+    Vec3 heading;
+    float half = 0.f;
+    const Vec3 line = stopLine(*l, &heading, &half);
+    // Every pass of the route over this line, going its way.
+    const auto& pts = route.points();
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+      const Vec3 d = pts[i + 1] - pts[i];
+      const float len = flat(d);
+      if (len < 1e-3f) continue;
+      const Vec3 dir = d / len;
+      if (dir.x * heading.x + dir.z * heading.z < 0.7f) continue;
+      // Where the segment crosses the line's plane.
+      const float s0 = (pts[i].x - line.x) * heading.x + (pts[i].z - line.z) * heading.z;
+      const float s1 = (pts[i + 1].x - line.x) * heading.x + (pts[i + 1].z - line.z) * heading.z;
+      if (!(s0 < 0.f && s1 >= 0.f)) continue;
+      const float t = s0 / (s0 - s1);
+      const Vec3 q = pts[i] + d * t;
+      if (flat(q - line) > half + 1.f) continue;
+      lines_.push_back({l, route.arcLength(i) + len * t});
+    }
+  }
+  std::sort(lines_.begin(), lines_.end(), [](const LineOnRoute& a, const LineOnRoute& b) { return a.arc < b.arc; });
+  ahead_ = nullptr;
+}
+
+std::optional<float> RoadSense::lightHold(float frontArc, float speed, double now) {
+  const LineOnRoute* next = nullptr;
+  for (const LineOnRoute& l : lines_)
+    if (l.light && l.arc > frontArc - 0.3f) {
+      next = &l;
+      break;
+    }
+  if (!next || next->arc - frontArc > 120.f) {
+    ahead_ = nullptr;
+    return std::nullopt;
+  }
+  const TraficLightController& light = *next->light;
+  const int status = int(light.currentStatus);
+  if (&light != ahead_) {
+    ahead_ = &light;
+    lastStatus_ = -1;
+    committed_ = false;
+  }
+  if (status == int(Status::yellow) && lastStatus_ != status) yellowSince_ = now;
+  if (status == int(Status::green)) committed_ = false;
+  lastStatus_ = status;
+  const float d = next->arc - frontArc;
+  const float v = std::max(speed, 0.f);
+  switch (light.currentStatus) {
+    case Status::green:
+      return std::nullopt;
+    case Status::yellow: {
+      if (committed_) return std::nullopt;
+      // Through only if the front is over the line before red, else stop for it.
+      const double left = TraficLightController::kYellowSeconds - (now - yellowSince_);
+      const float stopping = v * kReaction + v * v / (2.f * kHardBraking);
+      if (d > stopping) return next->arc - kLineMargin;
+      if (v > 0.5f && d / v < left - 0.15) {
+        committed_ = true;
+        return std::nullopt;
+      }
+      return next->arc - kLineMargin;
+    }
+    case Status::red:
+      return next->arc - kLineMargin;
+  }
+  return std::nullopt;
+}
+
+std::optional<float> RoadSense::carHold(const RouteFollower& route, float frontArc, const BusOutline& bus) {
+  std::optional<float> hold;
+  for (const auto& ref : cars_) {
+    const TrafficSystemVehicle* car = ref.get();
+    if (!car || !car->object().activeInHierarchy()) continue;
+    const Vec3 at = car->transform().position();
+    if (flat(at - route.pointAtArc(frontArc)) > kLookAhead + 10.f) continue;
+    Vec3 vel(0.f);
+    if (const auto* body = car->localRigidbody.get()) vel = body->velocity();
+    const float carHalfLength = 2.6f, carHalfWidth = 1.f;
+    const float corridor = bus.halfWidth + carHalfWidth + 0.6f;
+    // Where it is, and where it will be over the next seconds if it keeps going.
+    for (float t = 0.f; t <= 3.01f; t += 0.5f) {
+      const Vec3 p = at + vel * t;
+      float arc = 0.f, off = 0.f;
+      if (!project(route, p, frontArc - 1.f, frontArc + kLookAhead, arc, off)) break;
+      if (off > corridor) continue;
+      // A car beside the bus's front or behind it is not in its way.
+      if (t == 0.f && arc < frontArc + 0.5f) break;
+      const Vec3 along = routeDirectionAt(route, arc);
+      const float movingAlong = vel.x * along.x + vel.z * along.z;
+      const float gap = t == 0.f ? kCarGap : kCrossingGap;
+      // A car ahead going the bus's way is followed; one across its path is waited for.
+      float stand = arc - carHalfLength - gap;
+      if (t > 0.f && movingAlong > 1.f) break;
+      if (!hold || stand < *hold) hold = stand;
+      break;
+    }
+  }
+  return hold;
+}
+
+std::optional<float> RoadSense::holdFront(const RouteFollower& route, float frontArc, float speed,
+                                          const BusOutline& bus, double now) {
+  std::optional<float> a = lightHold(frontArc, speed, now), b = carHold(route, frontArc, bus);
+  if (a && b) return std::min(*a, *b);
+  return a ? a : b;
+}
+
+void RoadSense::measure(engine::Scene& s, engine::SceneObject& bus, const BusOutline& outline) {
+  // Stop lines crossed by the bus's front while their light shows red.
+  const engine::Transform& bt = bus.transform();
+  const Vec3 front = bt.transformPoint({0.f, 0.f, outline.frontZ});
+  const Vec3 forward = bt.forward();
+  for (Watched& w : watched_) {
+    const TraficLightController* l = w.light.get();
+    if (!l) continue;
+    Vec3 heading;
+    float half = 0.f;
+    const Vec3 line = stopLine(*l, &heading, &half);
+    const Vec3 rel = front - line;
+    const float side = rel.x * heading.x + rel.z * heading.z;
+    const float across = std::fabs(rel.x * heading.z - rel.z * heading.x);
+    const bool near = across < half + 0.5f && std::fabs(side) < 20.f &&
+                      forward.x * heading.x + forward.z * heading.z > 0.5f;
+    if (near && w.seen && w.lastSide < 0.f && side >= 0.f && l->currentStatus == Status::red) ++redLightsRun_;
+    w.seen = near;
+    w.lastSide = side;
+  }
+  // Cars whose body touches one of the bus's.
+  std::set<const TrafficSystemVehicle*> now;
+  auto* world = s.findService<engine::PhysicsWorld>();
+  if (!world) return;
+  auto carOf = [](engine::Collider* c) -> const TrafficSystemVehicle* {
+    engine::RigidBody* b = c->attachedBody();
+    return b ? b->object().component<TrafficSystemVehicle>() : nullptr;
+  };
+  // The bus's bodies: its own, and a trailer's beside it under the same holder.
+  engine::Transform* holder = bt.parent() ? bt.parent() : &bus.transform();
+  std::set<const engine::RigidBody*> busBodies;
+  for (engine::RigidBody* b : holder->object().componentsInChildren<engine::RigidBody>()) busBodies.insert(b);
+  auto isBus = [&](engine::Collider* c) { return busBodies.count(c->attachedBody()) > 0; };
+  for (const auto& [a, b] : world->touchingColliders()) {
+    if (isBus(a)) {
+      if (const auto* car = carOf(b)) now.insert(car);
+    } else if (isBus(b)) {
+      if (const auto* car = carOf(a)) now.insert(car);
+    }
+  }
+  for (const auto* car : now)
+    if (!touching_.count(car)) ++carContacts_;
+  touching_.swap(now);
+}
+
+void RoadSense::resetCounts() {
+  redLightsRun_ = carContacts_ = 0;
+  touching_.clear();
+  for (Watched& w : watched_) w.seen = false;
+}
