@@ -208,7 +208,12 @@ void Autopilot::beforeFrame() {
     traceState(*s);
   }
   if (phase_ == Phase::driving || phase_ == Phase::doors || phase_ == Phase::boarding)
-    if (engine::SceneObject* bus = currentBusObject()) road_.measure(*s, *bus, outline_);
+    if (engine::SceneObject* bus = currentBusObject()) {
+      const int red = road_.redLightsRun(), touched = road_.carContacts();
+      road_.measure(*s, *bus, outline_);
+      if (road_.redLightsRun() > red) event("crossed a stop line at red");
+      if (road_.carContacts() > touched) event("touched " + road_.lastContact());
+    }
   switch (phase_) {
     case Phase::garage: garage(*s); break;
     case Phase::departing: departing(*s); break;

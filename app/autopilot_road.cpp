@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "app/autopilot_driver.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/physics/rigid_body.hpp"
+#include "engine/physics/wheel.hpp"
 #include "engine/scene.hpp"
 #include "engine/scene_object.hpp"
 #include "engine/transform.hpp"
@@ -24,8 +26,20 @@ constexpr float kCrossingGap = 6.f;     // m kept short of where a moving car wi
 constexpr float kLookAhead = 70.f;      // m of route watched for cars
 constexpr float kHardBraking = 2.8f;    // m/s² the bus stops with for a yellow light
 constexpr float kReaction = 0.4f;       // s before the pedal bites
+constexpr float kMovingOff = 2.f;       // m/s a car about to move off is expected to reach
+constexpr double kMovingOffWithin = 4.0;  // s after its brake came off
+constexpr float kCautionRange = 40.f;   // m from the bus's front
+constexpr float kCautionWidth = 9.f;    // m beside the bus's path
+constexpr float kCautionSpeed = 6.f;    // m/s
+constexpr float kTurning = 0.15f;       // rad/s of yaw: a car in a turn
+constexpr float kPlannedBraking = 1.6f;  // m/s², as the route follower plans its stops
 
 float flat(const Vec3& a) { return std::hypot(a.x, a.z); }
+
+Vec3 busVelocity(engine::SceneObject& bus) {
+  const auto* b = bus.component<engine::RigidBody>();
+  return b ? b->velocity() : Vec3(0.f);
+}
 
 // Arc length and distance of the point of the route window [from, to] nearest `p`.
 bool project(const RouteFollower& route, const Vec3& p, float from, float to, float& arc, float& off) {
@@ -157,12 +171,15 @@ std::optional<float> RoadSense::lightHold(float frontArc, float speed, double no
       return next->arc - kLineMargin;
     }
     case Status::red:
+      // Already through on yellow: stopping now would leave the bus in the junction.
+      if (committed_) return std::nullopt;
       return next->arc - kLineMargin;
   }
   return std::nullopt;
 }
 
-std::optional<float> RoadSense::carHold(const RouteFollower& route, float frontArc, const BusOutline& bus) {
+std::optional<float> RoadSense::carHold(const RouteFollower& route, float frontArc, const BusOutline& bus,
+                                        double now) {
   std::optional<float> hold;
   for (const auto& ref : cars_) {
     const TrafficSystemVehicle* car = ref.get();
@@ -171,18 +188,48 @@ std::optional<float> RoadSense::carHold(const RouteFollower& route, float frontA
     if (flat(at - route.pointAtArc(frontArc)) > kLookAhead + 10.f) continue;
     Vec3 vel(0.f);
     if (const auto* body = car->localRigidbody.get()) vel = body->velocity();
+    // A standing car without its brake lights on is about to move off.
+    const bool braked = !car->listOfWheelColliders.empty() && car->listOfWheelColliders[0] &&
+                        car->listOfWheelColliders[0]->brakeTorque > 0.f;
+    // One that has stood so for long is stuck, not leaving.
+    double& lively = lively_[car];
+    if (flat(vel) >= 1.f || braked) lively = now;
+    if (flat(vel) < 1.f && !braked && now - lively < kMovingOffWithin) vel = car->transform().forward() * kMovingOff;
     const float carHalfLength = 2.6f, carHalfWidth = 1.f;
     const float corridor = bus.halfWidth + carHalfWidth + 0.6f;
+    // Turning as it turns now: a car swinging across the bus's lane is seen coming.
+    float yawRate = 0.f;
+    if (const auto* body = car->localRigidbody.get()) yawRate = body->angularVelocity().y;
+    const float speed = flat(vel);
+    const Vec3 front = route.pointAtArc(frontArc);
+    // Near a car crossing or turning across its way, the bus slows so it can stop for whatever it does.
+    if (speed > 1.f && flat(at - front) < kCautionRange) {
+      float arc0 = 0.f, off0 = 0.f;
+      if (project(route, at, frontArc - 1.f, frontArc + kLookAhead, arc0, off0) && off0 < kCautionWidth) {
+        const Vec3 along = routeDirectionAt(route, arc0);
+        const float alongSpeed = vel.x * along.x + vel.z * along.z;
+        const bool across = std::fabs(alongSpeed) < 0.7f * speed, turning = std::fabs(yawRate) > kTurning;
+        if (alongSpeed < 1.f && (across || turning)) {
+          const float d = kCautionSpeed * kCautionSpeed / (2.f * kPlannedBraking * 0.85f * 0.85f);
+          if (!hold || frontArc + d < *hold) hold = frontArc + d;
+        }
+      }
+    }
     // Where it is, and where it will be over the next seconds if it keeps going.
+    Vec3 p = at, v = vel;
     for (float t = 0.f; t <= 3.01f; t += 0.5f) {
-      const Vec3 p = at + vel * t;
+      if (t > 0.f) {
+        const float turn = yawRate * 0.5f, c = std::cos(turn), sn = std::sin(turn);
+        v = Vec3(v.x * c + v.z * sn, 0.f, -v.x * sn + v.z * c);
+        p += v * 0.5f;
+      }
       float arc = 0.f, off = 0.f;
       if (!project(route, p, frontArc - 1.f, frontArc + kLookAhead, arc, off)) break;
-      if (off > corridor) continue;
-      // A car beside the bus's front or behind it is not in its way.
-      if (t == 0.f && arc < frontArc + 0.5f) break;
+      if (off > corridor + (t > 0.f ? 0.5f : 0.f)) continue;
+      // Beside the bus's front or behind it a car is not in its way: stopping would not help.
+      if (arc < frontArc + 0.5f) continue;
       const Vec3 along = routeDirectionAt(route, arc);
-      const float movingAlong = vel.x * along.x + vel.z * along.z;
+      const float movingAlong = v.x * along.x + v.z * along.z;
       const float gap = t == 0.f ? kCarGap : kCrossingGap;
       // A car ahead going the bus's way is followed; one across its path is waited for.
       float stand = arc - carHalfLength - gap;
@@ -196,7 +243,7 @@ std::optional<float> RoadSense::carHold(const RouteFollower& route, float frontA
 
 std::optional<float> RoadSense::holdFront(const RouteFollower& route, float frontArc, float speed,
                                           const BusOutline& bus, double now) {
-  std::optional<float> a = lightHold(frontArc, speed, now), b = carHold(route, frontArc, bus);
+  std::optional<float> a = lightHold(frontArc, speed, now), b = carHold(route, frontArc, bus, now);
   if (a && b) return std::min(*a, *b);
   return a ? a : b;
 }
@@ -242,7 +289,18 @@ void RoadSense::measure(engine::Scene& s, engine::SceneObject& bus, const BusOut
     }
   }
   for (const auto* car : now)
-    if (!touching_.count(car)) ++carContacts_;
+    if (!touching_.count(car)) {
+      ++carContacts_;
+      const auto* body = car->localRigidbody.get();
+      char b[240];
+      const Vec3 rel = bt.inverseTransformPoint(car->transform().position());
+      const float heading = glm::degrees(std::atan2(glm::dot(car->transform().forward(), bt.right()),
+                                                    glm::dot(car->transform().forward(), forward)));
+      std::snprintf(b, sizeof b, "%s at %.1f m/s, the bus at %.1f m/s; the car %.1f m ahead, %.1f m right, heading %.0f°",
+                    car->object().name().c_str(), body ? glm::length(body->velocity()) : 0.f,
+                    glm::length(busVelocity(bus)), rel.z, rel.x, heading);
+      lastContact_ = b;
+    }
   touching_.swap(now);
 }
 

@@ -2,8 +2,10 @@
 // What the autopilot sees of the traffic around the bus, as a driver does: the
 // light of the approach ahead and the cars on or crossing its path. And what
 // the physics says the bus did: stop lines crossed at red, cars touched.
+#include <map>
 #include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "engine/math.hpp"
@@ -38,6 +40,8 @@ class RoadSense {
   void measure(engine::Scene& s, engine::SceneObject& bus, const BusOutline& outline);
   int redLightsRun() const { return redLightsRun_; }
   int carContacts() const { return carContacts_; }
+  // What the last new contact was, for the run's log.
+  const std::string& lastContact() const { return lastContact_; }
   void resetCounts();
 
   // Stop line of a light: the front edge of its stopping area, and the way it faces.
@@ -55,7 +59,7 @@ class RoadSense {
     bool seen = false;
   };
   std::optional<float> lightHold(float frontArc, float speed, double now);
-  std::optional<float> carHold(const RouteFollower& route, float frontArc, const BusOutline& bus);
+  std::optional<float> carHold(const RouteFollower& route, float frontArc, const BusOutline& bus, double now);
 
   std::vector<LineOnRoute> lines_;
   std::vector<engine::Ref<TrafficSystemVehicle>> cars_;
@@ -66,5 +70,7 @@ class RoadSense {
   double yellowSince_ = 0.0;
   bool committed_ = false;
   std::set<const TrafficSystemVehicle*> touching_;
+  std::map<const TrafficSystemVehicle*, double> lively_;  // last seen moving or braked
   int redLightsRun_ = 0, carContacts_ = 0;
+  std::string lastContact_;
 };

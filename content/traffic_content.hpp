@@ -38,7 +38,7 @@ struct CarTuning {
   float motorTorque = 10.f;
   float rotationSpeed = 2.5f;
   float detectionLength = 24.f;  // ahead of the front bumper
-  float detectionWidth = 2.2f;
+  float detectionWidth = 3.f;
 };
 const CarTuning& carTuning();
 inline constexpr int kTrafficCars = 40;

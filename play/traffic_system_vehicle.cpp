@@ -154,6 +154,41 @@ void TrafficSystemVehicle::steer(float factor) {
   t.setRotation(engine::slerp(t.rotation(), aim, std::clamp(factor, 0.f, 1.f)));
 }
 
+void TrafficSystemVehicle::MakeRoomFor(engine::Transform& bus) {
+  // The bus's extent in its own space, from its solid colliders.
+  float lo = 1e9f, hi = -1e9f, half = 0.f;
+  for (engine::BoxCollider* b : bus.object().componentsInChildren<engine::BoxCollider>()) {
+    if (b->isTrigger) continue;
+    for (int k = 0; k < 8; ++k) {
+      const engine::Vec3 c = b->center + b->size * 0.5f * engine::Vec3(k & 1 ? 1.f : -1.f, 0.f, k & 4 ? 1.f : -1.f);
+      const engine::Vec3 local = bus.inverseTransformPoint(b->transform().transformPoint(c));
+      lo = std::min(lo, local.z);
+      hi = std::max(hi, local.z);
+      half = std::max(half, std::fabs(local.x));
+    }
+  }
+  if (hi < lo) return;
+  constexpr float kClear = 5.f;  // m between the bus and a car's centre, beyond the car's own half size
+  auto inTheWay = [&](const engine::Vec3& p) {
+    const engine::Vec3 rel = bus.inverseTransformPoint(p);
+    return std::fabs(rel.x) < half + 1.5f && rel.z > lo - kClear && rel.z < hi + kClear;
+  };
+  for (TrafficSystemVehicle* car : bus.object().scene().findComponents<TrafficSystemVehicle>()) {
+    engine::Transform& t = car->transform();
+    if (!inTheWay(t.position())) continue;
+    const engine::Vec3 back = -t.forward();
+    engine::Vec3 p = t.position();
+    for (int step = 0; step < 60 && inTheWay(p); ++step) p += engine::Vec3(back.x, 0.f, back.z);
+    t.setPosition(p);
+    if (engine::RigidBody* body = car->localRigidbody.get()) {
+      body->setVelocity(engine::Vec3(0.f));
+      body->setAngularVelocity(engine::Vec3(0.f));
+    }
+    // Held until its next decision, which sees the bus in front of it.
+    car->BrakeCar();
+  }
+}
+
 void TrafficSystemVehicle::onLateFrame() {
   const float dt = engine::Engine::get().clock().deltaTime();
   engine::MeshRenderer* r = mesheRenderer.get();

@@ -55,6 +55,10 @@ class TrafficSystemVehicle : public engine::Component {
   void BrakeCar();
   void SetTrafficLight(TraficLightController* light);
 
+  // The bus is put down at a stop: cars standing where it lands, or touching it,
+  // back away along their lane until they are clear of it.
+  static void MakeRoomFor(engine::Transform& bus);
+
   // The bus stands in the detection volume: the car waits as it waits for a car.
   bool busAhead() const;
   // No onward link anywhere near: the car stays braked where it is.

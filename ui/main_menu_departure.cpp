@@ -8,6 +8,7 @@
 #include "maps/draw_mini_map_texture.hpp"
 #include "missions/vehicle_config.hpp"
 #include "play/game_controller.hpp"
+#include "play/traffic_system_vehicle.hpp"
 #include "road/bus_line_controller.hpp"
 #include "road/bus_stop.hpp"
 #include "road/path_finder.hpp"
@@ -69,6 +70,7 @@ void MainMenuController::OnDepartNowButtonClick() {
     if (spawn) {
       moved->setPosition(spawn->position());
       moved->setRotation(spawn->rotation());
+      TrafficSystemVehicle::MakeRoomFor(*moved);
     }
   }
 

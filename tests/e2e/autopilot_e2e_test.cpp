@@ -73,6 +73,10 @@ TEST_P(FirstMission, CompletesAndUnlocksAndSelectsTheNext) {
   std::smatch m;
   const std::regex result("RESULT bus=" + bus + " mission=1 status=complete stops=(\\d+)/(\\d+) sim_s=");
   ASSERT_TRUE(std::regex_search(run.out, m, result)) << run.out;
+  // In traffic: no red light crossed, no car touched, as the physics saw it.
+  EXPECT_TRUE(std::regex_search(run.out, std::regex("RESULT bus=" + bus + " mission=1 status=complete .* "
+                                                    "red_lights_run=0 car_contacts=0")))
+      << run.out;
   const int total = std::stoi(m[2]);
   EXPECT_GE(total, 2);
   EXPECT_EQ(std::stoi(m[1]), total);
