@@ -224,10 +224,11 @@ std::optional<float> RoadSense::carHold(const RouteFollower& route, float frontA
         p += v * 0.5f;
       }
       float arc = 0.f, off = 0.f;
-      if (!project(route, p, frontArc - 1.f, frontArc + kLookAhead, arc, off)) break;
+      if (!project(route, p, frontArc - 15.f, frontArc + kLookAhead, arc, off)) break;
       if (off > corridor + (t > 0.f ? 0.5f : 0.f)) continue;
-      // Beside the bus's front or behind it a car is not in its way: stopping would not help.
-      if (arc < frontArc + 0.5f) continue;
+      // Beside the bus's body a car is not in its way: stopping would not help. At the
+      // front corner it is: the bus stops where it stands.
+      if (arc < frontArc - 2.f) continue;
       const Vec3 along = routeDirectionAt(route, arc);
       const float movingAlong = v.x * along.x + v.z * along.z;
       const float gap = t == 0.f ? kCarGap : kCrossingGap;

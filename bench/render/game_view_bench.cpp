@@ -18,6 +18,7 @@
 #include "engine/scene_manager.hpp"
 #include "engine/settings_store.hpp"
 #include "ui/main_menu_controller.hpp"
+#include "vehicle/bus_physics_controller.hpp"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -33,6 +34,12 @@ Figures figuresOf(std::vector<double> ms) {
   std::sort(ms.begin(), ms.end());
   const auto rank = [&](double p) { return ms[std::min(ms.size() - 1, size_t(p * double(ms.size())))]; };
   return {rank(0.5), rank(0.99)};
+}
+
+engine::Transform* busTransform() {
+  for (vehicle::BusPhysicsController* c : engine::Engine::get().activeScene()->findComponents<vehicle::BusPhysicsController>())
+    if (c->object().activeInHierarchy()) return &c->transform();
+  return nullptr;
 }
 
 bool inGarage() { return MainMenuController::instance && MainMenuController::gameStatus == GameStatus::main_menu; }
@@ -113,6 +120,26 @@ static void BM_GameSceneFrames(benchmark::State& state) {
     state.counters["draws"] = s.drawCalls;
     state.counters["triangles"] = static_cast<double>(s.triangles);
     if (shots) renderer()->saveScreenshot(shot + "-driving.png");
+
+    // The same view with traffic in it: a dozen of the city's cars put on the road ahead.
+    if (engine::Transform* bus = busTransform()) {
+      int placed = 0;
+      for (engine::SceneObject* car : e.activeScene()->findAllWithTag("NPC")) {
+        engine::Transform* root = car->transform().parent();
+        if (!root || placed >= 12) continue;
+        const float ahead = 14.f + 7.f * float(placed / 2), side = placed % 2 ? 2.f : -2.f;
+        root->setPositionAndRotation(bus->position() + bus->forward() * ahead + bus->right() * side,
+                                     placed % 2 ? bus->rotation() : bus->rotation() * engine::quatFromEuler({0.f, 180.f, 0.f}));
+        ++placed;
+      }
+      timeFrames(30);
+      const Figures traffic = figuresOf(timeFrames(300));
+      state.counters["traffic_cars_placed"] = placed;
+      state.counters["traffic_driving_median_ms"] = traffic.median;
+      state.counters["traffic_driving_p99_ms"] = traffic.p99;
+      state.counters["traffic_goal_ms"] = 8.0;
+      if (shots) renderer()->saveScreenshot(shot + "-traffic.png");
+    }
     e.scenes().clear();
     e.removeSystems();
   }
