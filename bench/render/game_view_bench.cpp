@@ -18,6 +18,9 @@
 #include "engine/scene_manager.hpp"
 #include "engine/settings_store.hpp"
 #include "ui/main_menu_controller.hpp"
+#include "engine/scene.hpp"
+#include "engine/scene_object.hpp"
+#include "engine/transform.hpp"
 #include "vehicle/bus_physics_controller.hpp"
 
 namespace {
