@@ -1,7 +1,9 @@
 // The first mission of a bus played headless by the autopilot, as `--headless
 // --autopilot` plays it: the game scene loaded, the garage, the departure, every stop
 // and the way back. Game seconds per wall second, against the goal of 500, once with
-// the mission alone (garage click to garage) and once with the scene load too.
+// the mission alone (garage click to garage) and once with the scene load too; with
+// the city's forty cars, and side by side without them (as --no-traffic plays it),
+// where traffic is held to 150× real time.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,8 @@
 #include "app/setup.hpp"
 #include "engine/engine.hpp"
 #include "engine/resources.hpp"
+#include "engine/scene.hpp"
+#include "engine/scene_object.hpp"
 #include "engine/scene_manager.hpp"
 #include "engine/settings_store.hpp"
 #include "ui/main_menu_controller.hpp"
@@ -24,6 +28,7 @@ double secondsSince(Clock::time_point t0) { return std::chrono::duration<double>
 
 static void BM_HeadlessAutopilotMission(benchmark::State& state) {
   const std::string bus = state.range(0) == 0 ? "URBAN_NEW_YORK_BUS" : "ARTICULATED_MOTOR_BUS";
+  const bool traffic = state.range(1) != 0;
   const std::string settings = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
                                "/stopline_bench_mission_" + std::to_string(state.range(0)) + ".json";
   std::FILE* quiet = std::fopen("/dev/null", "w");
@@ -45,6 +50,8 @@ static void BM_HeadlessAutopilotMission(benchmark::State& state) {
       state.SkipWithError(error.c_str());
       break;
     }
+    if (!traffic)
+      if (engine::SceneObject* cars = e.activeScene()->findObject("Traffic", true)) cars->setActive(false);
     load = secondsSince(t0);
     AutopilotPlan plan;
     plan.bus = bus;
@@ -74,5 +81,11 @@ static void BM_HeadlessAutopilotMission(benchmark::State& state) {
   state.counters["realtime_x"] = wall > 0 ? sim / wall : 0;
   state.counters["with_load_realtime_x"] = wall + load > 0 ? sim / (wall + load) : 0;
   state.counters["goal_x"] = 500;
+  state.counters["traffic"] = traffic ? 1 : 0;
+  state.counters["traffic_goal_x"] = 150;
 }
-BENCHMARK(BM_HeadlessAutopilotMission)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kSecond);
+BENCHMARK(BM_HeadlessAutopilotMission)
+    ->ArgsProduct({{0, 1}, {1, 0}})
+    ->ArgNames({"bus", "traffic"})
+    ->Iterations(3)
+    ->Unit(benchmark::kSecond);
