@@ -223,11 +223,15 @@ void SceneManager::cancelBackground(const std::string& why) {
   op->fail("cancelled: " + why);
 }
 
-void SceneManager::advanceBackground() {
-  std::shared_ptr<BackgroundLoad> op = impl_->background;
+void SceneManager::advanceBackground() { advanceLoad(impl_->background, true); }
+
+// `slot` holds the load (the running one, or one prepared ahead of its request,
+// which is built but not switched to).
+void SceneManager::advanceLoad(std::shared_ptr<BackgroundLoad>& slot, bool activateWhenDone) {
+  std::shared_ptr<BackgroundLoad> op = slot;
   auto failWith = [&](const std::string& msg) {
     logError(msg);
-    impl_->background.reset();
+    slot.reset();
     op->fail(msg);
   };
   if (!op->scene) {
@@ -263,7 +267,8 @@ void SceneManager::advanceBackground() {
     }
     op->builder.reset();
   }
-  impl_->background.reset();
+  if (!activateWhenDone) return;
+  slot.reset();
   std::unique_ptr<Scene> next = std::move(op->scene);
   next->setBuilding(false);
   impl_->activeName = op->name;
@@ -301,7 +306,10 @@ void SceneManager::update() {
     name.swap(impl_->pending);
     loadNow(name);
   }
-  if (impl_->background) advanceBackground();
+  if (impl_->background)
+    advanceBackground();
+  else if (impl_->prepared)
+    advanceLoad(impl_->prepared, false);  // built ahead while nothing else loads
 }
 
 }  // namespace engine

@@ -46,8 +46,9 @@ class SceneManager {
   // the new scene replaces the old one when complete. Null for an unknown name.
   // The latest request wins: a later load or background load cancels this one.
   std::shared_ptr<LoadOperation> loadInBackground(const std::string& name);
-  // Starts parsing a scene file on a worker now, for a later loadInBackground
-  // of the same name to build from (scenes built in code need no parse).
+  // Starts parsing a scene file on a worker now and building it in slices while
+  // no other background load runs, for a later loadInBackground of the same
+  // name to finish and switch to (scenes built in code are left alone).
   void prepare(const std::string& name);
   // Main-thread time a background load may take per frame (seconds).
   void setBackgroundBudget(double seconds) { budget_ = seconds; }
@@ -74,6 +75,7 @@ class SceneManager {
  private:
   void activate(std::unique_ptr<Scene> next);
   void advanceBackground();
+  void advanceLoad(std::shared_ptr<BackgroundLoad>& slot, bool activateWhenDone);
   void cancelBackground(const std::string& why);
   std::shared_ptr<BackgroundLoad> startParse(const std::string& name, const Builder& code, const std::string& file);
   double sliceBudget();

@@ -140,3 +140,27 @@ TEST_F(SceneManagerTest, TheLatestRequestWins) {
   EXPECT_EQ(scenes->activeName(), "Menu");
   EXPECT_FALSE(scenes->loadingInBackground());
 }
+
+// Prepared ahead: parsed and built in slices while the menu runs, not switched
+// to, and taken over whole by the load that names it; nothing is created twice.
+TEST_F(SceneManagerTest, PreparedSceneIsBuiltAheadAndSwitchedToOnlyWhenAskedFor) {
+  scenes->addSceneFile("City", writeCity(300));
+  ASSERT_TRUE(scenes->loadNow("Menu"));
+  hookLog().clear();
+  scenes->prepare("City");
+  // The worker's parse takes what wall time it takes; the frames build the rest.
+  for (int i = 0; i < 200; ++i) {
+    frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(scenes->activeName(), "Menu");
+  EXPECT_EQ(std::count(hookLog().begin(), hookLog().end(), "O0.create"), 0);
+  auto op = scenes->loadInBackground("City");
+  ASSERT_TRUE(op);
+  EXPECT_GE(op->progress(), 0.9f);  // already built
+  frame();
+  EXPECT_TRUE(op->done());
+  EXPECT_FALSE(op->failed()) << op->error();
+  EXPECT_EQ(scenes->activeName(), "City");
+  EXPECT_EQ(std::count(hookLog().begin(), hookLog().end(), "O0.create"), 1);
+}
