@@ -1,6 +1,6 @@
-// The load after the splash: the game scene read on a worker while the splash
-// shows, then built in slices under the loading screen at low priority, until
-// the garage is active. Beside it, its floor: the same scene built in one go.
+// The load after the splash: the game scene read on a worker and built in slices
+// while the splash shows, then finished under the loading screen at low priority,
+// until the garage is active. Beside it, its floor: the same scene built in one go.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -38,8 +38,13 @@ void BM_GameSceneUnderTheLoadingScreen(benchmark::State& state) {
     state.PauseTiming();
     e.scenes().loadNow("Placeholder");
     e.scenes().prepare("GameScene");
-    // The splash shows for half a second: the parse has that long.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The splash shows for half a second of 60 fps frames: the parse, and the
+    // first slices of the build, have that long.
+    const auto splashEnd = Clock::now() + std::chrono::milliseconds(500);
+    while (Clock::now() < splashEnd) {
+      e.frame(1.0 / 60.0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
     state.ResumeTiming();
     e.scenes().setBackgroundPriority(engine::LoadPriority::low);
     auto op = e.scenes().loadInBackground("GameScene");
