@@ -37,6 +37,8 @@ SceneObject& mainCamera(engine::Scene& s, const CityLayout& c) {
   auto& cam = o.addComponent<engine::Camera>();
   cam.isMain = true;
   cam.fieldOfView = 40.f;
+  // A 4:3 tablet sees as much of the garage's bus and of the road as a 16:9 screen.
+  cam.keepWidthAspect = 16.f / 9.f;
   cam.farClip = 900.f;
   auto& follow = o.addComponent<vehicle::FollowCamera>();
   // Above the sea's surface even when the bus goes under it.

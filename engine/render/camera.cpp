@@ -15,7 +15,9 @@ Mat4 Camera::viewMatrix() const {
 }
 
 Mat4 Camera::projectionMatrix(float aspect, float farLimit) const {
-  const float fov = std::clamp(fieldOfView, 1.f, 179.f);
+  float fov = std::clamp(fieldOfView, 1.f, 179.f);
+  if (keepWidthAspect > 0.f && aspect > 0.f && aspect < keepWidthAspect)
+    fov = std::min(179.f, glm::degrees(2.f * std::atan(std::tan(glm::radians(fov) * 0.5f) * keepWidthAspect / aspect)));
   const float n = std::max(nearClip, 1e-3f);
   const float f = std::max(effectiveFar(farLimit), n * 1.01f);
   return glm::perspectiveLH_NO(glm::radians(fov), aspect > 0.f ? aspect : 1.f, n, f);

@@ -17,6 +17,9 @@ enum class ClearMode { sky = 0, color = 1, depthOnly = 2, nothing = 3 };
 class Camera : public Component {
  public:
   float fieldOfView = 60.f;  // vertical, degrees
+  // On screens narrower than this aspect the vertical angle widens so that the
+  // picture stays as wide as at this aspect (0: the vertical angle is kept).
+  float keepWidthAspect = 0.f;
   float nearClip = 0.3f;
   float farClip = 1000.f;
   float depth = 0.f;

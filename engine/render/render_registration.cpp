@@ -155,6 +155,7 @@ void registerRenderComponents(Registry& r) {
   r.enumeration<ClearMode>("ClearMode", {{"sky", 0}, {"color", 1}, {"depthOnly", 2}, {"nothing", 3}});
   r.type<Camera>("Camera")
       .field("fieldOfView", &Camera::fieldOfView)
+      .field("keepWidthAspect", &Camera::keepWidthAspect)
       .field("nearClip", &Camera::nearClip)
       .field("farClip", &Camera::farClip)
       .field("depth", &Camera::depth)

@@ -159,3 +159,23 @@ TEST_F(Visibility, StaticBatchCellsFollowTheGeometryNotTheOrigin) {
   EXPECT_TRUE(near.isVisible());
   EXPECT_TRUE(beside.isVisible());
 }
+
+// A camera that keeps its width: on a 4:3 screen a point at the 16:9 picture's
+// side edge is still on screen at the same side, and a 16:9 or wider screen is as before.
+TEST(CameraWidth, NarrowScreensSeeAsWideAsTheKeptAspect) {
+  engine::Engine::get().reset();
+  engine::Scene scene("camera");
+  auto& cam = scene.createObject("Cam").addComponent<engine::Camera>();
+  cam.fieldOfView = 40.f;
+  cam.keepWidthAspect = 16.f / 9.f;
+  const float halfWidth = std::tan(glm::radians(20.f)) * 16.f / 9.f;  // at 1 m, the 16:9 picture's half width
+  const engine::Vec3 edge{halfWidth * 10.f * 0.99f, 0.f, 10.f};
+  for (auto [w, h] : {std::pair{1920, 1080}, std::pair{2048, 1536}}) {
+    const engine::Vec3 p = cam.worldToScreen(edge, w, h);
+    EXPECT_NEAR(p.x, float(w) * (0.5f + 0.5f * 0.99f), 2.f) << w << "x" << h;
+  }
+  const engine::Mat4 wide = cam.projectionMatrix(2340.f / 1080.f);
+  cam.keepWidthAspect = 0.f;
+  EXPECT_EQ(wide, cam.projectionMatrix(2340.f / 1080.f)) << "a wider screen keeps its vertical angle";
+  engine::Engine::get().reset();
+}
