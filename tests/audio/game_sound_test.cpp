@@ -24,6 +24,7 @@
 #include "engine/widgets/selectable.hpp"
 #include "engine/widgets/text.hpp"
 #include "engine/settings_store.hpp"
+#include "kit/vantu_tools.hpp"
 #include "play/city_sounds.hpp"
 #include "play/game_controller.hpp"
 #include "play/game_sounds.hpp"
@@ -224,13 +225,25 @@ TEST_F(BusSound, HornAndDoorsAreHeardAtOnceOverTheEngine) {
   EXPECT_GT(brightness(run(0.3)), 3.0 * idleBright);
 }
 
+// The pause panel's pause: the game clock and every sound stand still; resumed,
+// the mix goes on from the sample where it stopped, as if never paused.
 TEST_F(BusSound, PauseSilencesEverythingAndResumeCarriesOn) {
   manager->setupForDriving();
   run(1.0);
-  audio->setPaused(true);
-  for (float s : run(2.0)) ASSERT_EQ(s, 0.f);
+  VantuTools::PauseGame(true);
+  EXPECT_EQ(engine::Engine::get().clock().timeScale(), 0.f);
+  const auto paused = run(2.0);
+  ASSERT_FALSE(paused.empty());
+  for (float s : paused) ASSERT_EQ(s, 0.f);
   EXPECT_TRUE(engineLoop().isPlaying());
-  audio->setPaused(false);
+  VantuTools::PauseGame(false);
+  const auto after = run(0.1);
+  EXPECT_GT(rms(after), 1e-3);
+  // Muting holds it again without touching the clock.
+  VantuTools::MuteAudio(true);
+  EXPECT_EQ(engine::Engine::get().clock().timeScale(), 1.f);
+  for (float s : run(0.5)) ASSERT_EQ(s, 0.f);
+  VantuTools::MuteAudio(false);
   EXPECT_GT(rms(run(0.1)), 1e-3);
 }
 
