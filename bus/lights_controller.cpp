@@ -1,6 +1,7 @@
 #include "bus/lights_controller.hpp"
 
 #include "bus/bus_telemetry.hpp"
+#include "engine/audio/audio_source.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/scene_object.hpp"
 
@@ -19,6 +20,15 @@ void light(const LightsController::Lamps& lamps, LightsController::MaterialPtr& 
       dark = r->material();
       r->setMaterial(lit);
     }
+}
+
+// The flasher relay on the lamps' object: a tick as the lamps light, a lower
+// tock as they go dark.
+void relayClick(engine::SceneObject& lights, bool lit) {
+  if (auto* relay = lights.component<engine::AudioSource>()) {
+    relay->pitch = lit ? 1.f : 0.78f;
+    relay->play();
+  }
 }
 
 void darken(const LightsController::Lamps& lamps, const LightsController::MaterialPtr& dark) {
@@ -65,6 +75,7 @@ void LightsController::blinkDirectionalLightLeft() {
     directionalLightLeftOn = true;
     light(listOfDirectionalLightLeft, materialDefaultDirecionalLight, materialDirecionalLight);
   }
+  relayClick(object(), directionalLightLeftOn);
 }
 
 void LightsController::blinkDirectionalLightRight() {
@@ -75,6 +86,7 @@ void LightsController::blinkDirectionalLightRight() {
     directionalLightRightOn = true;
     light(listOfDirectionalLightRight, materialDefaultDirecionalLight, materialDirecionalLight);
   }
+  relayClick(object(), directionalLightRightOn);
 }
 
 void LightsController::offDirectionalLightLeft() {

@@ -9,6 +9,7 @@
 #include "app/setup.hpp"
 #include "bus/bus_horn.hpp"
 #include "bus/door_controller.hpp"
+#include "bus/lights_controller.hpp"
 #include "content/audio_options_ui.hpp"
 #include "content/bus_models.hpp"
 #include "content/game_scene_kit.hpp"
@@ -245,6 +246,28 @@ TEST_F(BusSound, PauseSilencesEverythingAndResumeCarriesOn) {
   for (float s : run(0.5)) ASSERT_EQ(s, 0.f);
   VantuTools::MuteAudio(false);
   EXPECT_GT(rms(run(0.1)), 1e-3);
+}
+
+// The flasher relay clicks at each blink of an indicator, and is quiet once it is off.
+TEST_F(BusSound, IndicatorTicksWhileItBlinks) {
+  auto* lights = bus->transform().findChild("Lights")->object().component<LightsController>();
+  ASSERT_TRUE(lights);
+  run(0.2);
+  lights->OnDirectionalLightLeftOnOff(true);
+  const auto blinking = run(2.05);
+  // Clicks are short: count the 10 ms windows where one starts.
+  int clicks = 0;
+  bool inClick = false;
+  const size_t w = size_t(kRate / 100) * 2;
+  for (size_t i = 0; i + w <= blinking.size(); i += w) {
+    const bool loud = rms(blinking.data() + i, w) > 1e-3;
+    clicks += loud && !inClick;
+    inClick = loud;
+  }
+  EXPECT_EQ(clicks, 5);  // lit, dark, lit, dark, lit: one every half second
+  lights->OnDirectionalLightLeftOnOff(false);
+  run(0.1);
+  EXPECT_LT(rms(run(1.0)), 1e-4);
 }
 
 // The mission's moments each have their own sound: the one heard matches its clip best.
