@@ -270,6 +270,36 @@ TEST_F(BusSound, IndicatorTicksWhileItBlinks) {
   EXPECT_LT(rms(run(1.0)), 1e-4);
 }
 
+// A car held up behind the bus loses patience and honks, once in a while; its
+// engine idles while it stands and revs as it moves off.
+TEST_F(BusSound, ACarBehindTheBusHonks) {
+  auto& car = scene->createObject("Car");
+  car.transform().setPosition({0.f, 0.f, -11.f});  // facing +Z, the bus's tail ahead
+  auto& engineSource = car.addComponent<engine::AudioSource>();
+  engineSource.clip = sounds::clip(sounds::kCarEngine);
+  engineSource.placed = true;
+  auto& hornSource = car.addComponent<engine::AudioSource>();
+  hornSource.clip = sounds::clip(sounds::kCarHorn);
+  hornSource.placed = true;
+  auto& sound = car.addComponent<CarSound>();
+  sound.engineSource = &engineSource;
+  sound.hornSource = &hornSource;
+  int honks = 0;
+  bool was = false;
+  for (int f = 0; f < 20 * 60; ++f) {
+    engine::Engine::get().frame(1.0 / 60.0);
+    honks += hornSource.isPlaying() && !was;
+    was = hornSource.isPlaying();
+  }
+  EXPECT_EQ(honks, 2);  // after 4 s, then 12 s later
+  EXPECT_FLOAT_EQ(engineSource.pitch, sound.idlePitch);
+  for (int f = 0; f < 60; ++f) {  // drives off at 10 m/s
+    car.transform().setPosition(car.transform().position() + Vec3(10.f, 0.f, 0.f) / 60.f);
+    engine::Engine::get().frame(1.0 / 60.0);
+  }
+  EXPECT_GT(engineSource.pitch, sound.idlePitch + 0.4f);
+}
+
 // The mission's moments each have their own sound: the one heard matches its clip best.
 TEST_F(BusSound, StopsRouteAndFailureEachSoundTheirOwn) {  // the engine is off
   scene->createObject("GameController").addComponent<GameController>();
