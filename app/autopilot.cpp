@@ -481,6 +481,11 @@ void Autopilot::driving(engine::Scene& s) {
           road_.holdFront(route_, route_.progress() + frontOffset, pose.speed, outline_, gameNow())) {
     const float rearAt = *hold - frontOffset;
     if (!stopAt || rearAt < *stopAt) stopAt = rearAt;
+    const TraficLightController* light = road_.holdingLight();
+    if (light && light != lightWaitedAt_ && std::fabs(pose.speed) < 0.3f) {
+      lightWaitedAt_ = light;
+      event("waiting at a red light");
+    }
   }
 
   // Standing at the stop: the bus object level with the stop's waypoint.

@@ -147,6 +147,7 @@ class Autopilot {
   float rearOffset_ = -3.f;  // local z of the rear axle
   BusOutline outline_;
   RoadSense road_;
+  const TraficLightController* lightWaitedAt_ = nullptr;
   float wheelbase_ = 6.f;
   float maxSteer_ = 30.f;
   float stopShift_ = 0.f;  // metres past the stop waypoint to stand, after a missed call

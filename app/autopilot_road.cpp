@@ -245,6 +245,7 @@ std::optional<float> RoadSense::carHold(const RouteFollower& route, float frontA
 std::optional<float> RoadSense::holdFront(const RouteFollower& route, float frontArc, float speed,
                                           const BusOutline& bus, double now) {
   std::optional<float> a = lightHold(frontArc, speed, now), b = carHold(route, frontArc, bus, now);
+  holdingLight_ = a && (!b || *a <= *b) ? ahead_ : nullptr;
   if (a && b) return std::min(*a, *b);
   return a ? a : b;
 }

@@ -36,6 +36,9 @@ class RoadSense {
   std::optional<float> holdFront(const RouteFollower& route, float frontArc, float speed, const BusOutline& bus,
                                  double now);
 
+  // The light the last hold stopped the bus for, if a light did.
+  const TraficLightController* holdingLight() const { return holdingLight_; }
+
   // After each frame, from the bus's real pose and contacts.
   void measure(engine::Scene& s, engine::SceneObject& bus, const BusOutline& outline);
   int redLightsRun() const { return redLightsRun_; }
@@ -66,6 +69,7 @@ class RoadSense {
   std::vector<Watched> watched_;
   // The light ahead as last seen: when it turned yellow, and whether the bus goes on through.
   const TraficLightController* ahead_ = nullptr;
+  const TraficLightController* holdingLight_ = nullptr;
   int lastStatus_ = -1;
   double yellowSince_ = 0.0;
   bool committed_ = false;

@@ -169,13 +169,23 @@ void TrafficSystemVehicle::MakeRoomFor(engine::Transform& bus) {
   }
   if (hi < lo) return;
   constexpr float kClear = 5.f;  // m between the bus and a car's centre, beyond the car's own half size
+  constexpr float kCatchUp = 40.f;  // m behind the bus a car could close in one decision step
   auto inTheWay = [&](const engine::Vec3& p) {
     const engine::Vec3 rel = bus.inverseTransformPoint(p);
     return std::fabs(rel.x) < half + 1.5f && rel.z > lo - kClear && rel.z < hi + kClear;
   };
+  // Cars coming up behind see the bus only at their next decision: they wait from now.
+  auto closingIn = [&](const engine::Transform& t) {
+    const engine::Vec3 rel = bus.inverseTransformPoint(t.position());
+    return std::fabs(rel.x) < half + 1.5f && rel.z < lo && rel.z > lo - kCatchUp &&
+           glm::dot(t.forward(), bus.forward()) > 0.7f;
+  };
   for (TrafficSystemVehicle* car : bus.object().scene().findComponents<TrafficSystemVehicle>()) {
     engine::Transform& t = car->transform();
-    if (!inTheWay(t.position())) continue;
+    if (!inTheWay(t.position())) {
+      if (closingIn(t)) car->BrakeCar();
+      continue;
+    }
     const engine::Vec3 back = -t.forward();
     engine::Vec3 p = t.position();
     for (int step = 0; step < 60 && inTheWay(p); ++step) p += engine::Vec3(back.x, 0.f, back.z);

@@ -349,17 +349,23 @@ TEST_F(TrafficVehicleTest, CarColourPicksTheMaterialNamedByTheSecondWord) {
 }
 
 TEST_F(TrafficVehicleTest, CarsWhereTheBusIsPutDownBackAwayAlongTheirLane) {
-  auto& bus = scene->createObject("Bus");
-  auto& shell = scene->createObject("Body", &bus.transform());
-  shell.addComponent<BoxCollider>().size = {2.6f, 3.f, 12.f};
   TrafficSystemVehicle& behind = car("Car 0 1", {0.f, 0.f, -8.f});
   TrafficSystemVehicle& under = car("Car 0 2", {0.3f, 0.f, 2.f});
   TrafficSystemVehicle& otherLane = car("Car 0 3", {-5.f, 0.f, 0.f});
   otherLane.transform().setRotation(quatFromEuler({0.f, 180.f, 0.f}));
+  TrafficSystemVehicle& comingUp = car("Car 0 4", {0.f, 0.f, -30.f});
+  run(5.1);  // the cars' first decision: all drive
+  // The bus lands among them.
+  auto& bus = scene->createObject("Bus");
+  auto& shell = scene->createObject("Body", &bus.transform());
+  shell.addComponent<BoxCollider>().size = {2.6f, 3.f, 12.f};
   TrafficSystemVehicle::MakeRoomFor(bus.transform());
   EXPECT_LE(behind.transform().position().z, -11.f);
-  EXPECT_NEAR(behind.transform().position().x, 0.f, 1e-4f);  // straight back along its lane
+  EXPECT_NEAR(behind.transform().position().x, 0.f, 1e-3f);  // straight back along its lane
   EXPECT_TRUE(braking(behind));
   EXPECT_LE(under.transform().position().z, -11.f);
-  EXPECT_EQ(otherLane.transform().position(), Vec3(-5.f, 0.f, 0.f));
+  EXPECT_NEAR(otherLane.transform().position().x, -5.f, 1e-3f);
+  EXPECT_TRUE(driving(otherLane));
+  EXPECT_TRUE(braking(comingUp));  // waits for the bus from now, not from its next decision
+  EXPECT_NEAR(comingUp.transform().position().z, -30.f, 0.5f);
 }
