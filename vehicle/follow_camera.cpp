@@ -5,6 +5,8 @@
 
 #include "engine/engine.hpp"
 #include "engine/input/input.hpp"
+#include "engine/physics/physics_world.hpp"
+#include "engine/scene.hpp"
 #include "engine/scene_object.hpp"
 
 namespace vehicle {
@@ -53,6 +55,16 @@ void FollowCamera::onLateFrame() {
   follow(Engine::get().clock().deltaTime(), snap_);
   snap_ = false;
   Transform& cam = transform();
+  // A wall between the bus and the follow view: the view comes in front of it.
+  PhysicsWorld* world = scene().findService<PhysicsWorld>();
+  if (keepOutOfWalls && mode == FollowCameraMode::smoothFollow && target && world) {
+    const Vec3 focus = target->transform().position() + Vec3(0, lookHeight, 0);
+    const Vec3 d = cam.position() - focus;
+    const float len = glm::length(d);
+    RayHit hit;
+    if (len > 1.f && world->raycast(focus, d / len, len, hit) && !hit.body)
+      cam.setPosition(focus + d / len * std::max(hit.distance - 0.6f, 1.f));
+  }
   if (cam.position().y < lowestHeight) {
     Vec3 p = cam.position();
     p.y = lowestHeight;

@@ -31,7 +31,8 @@ class FollowCamera : public engine::Component {
   float orbitDistance = 16.f;
   float orbitDegreesPerPixel = 0.3f;
   bool keyChangesView = true;
-  float lowestHeight = -1e9f;  // the camera never goes lower (a water surface below it)
+  float lowestHeight = -1e9f;
+  bool keepOutOfWalls = true;  // the follow view comes in front of a still wall behind the bus  // the camera never goes lower (a water surface below it)
   std::shared_ptr<engine::Material> glassMaterial;  // the bus windows, for per-view looks
 
   // Runs every frame after the camera has moved; the game adds its per-view steps.

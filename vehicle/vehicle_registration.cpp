@@ -40,6 +40,7 @@ void registerVehicleComponents(engine::Registry& r) {
       .field("orbitDistance", &FollowCamera::orbitDistance)
       .field("keyChangesView", &FollowCamera::keyChangesView)
       .field("lowestHeight", &FollowCamera::lowestHeight)
+      .field("keepOutOfWalls", &FollowCamera::keepOutOfWalls)
       .field("glassMaterial", &FollowCamera::glassMaterial)
       .op("NextView", &FollowCamera::nextView)
       .op("SetMode", &FollowCamera::setMode);

@@ -117,3 +117,22 @@ TEST_F(VehicleManagerTest, FollowViewTurnsAfterTheBusWithoutSwingingOrTilting) {
   EXPECT_LT(maxLag, 20.f) << "the view falls far behind the turn";
   EXPECT_NEAR(lastCamYaw, busYaw, 0.5f) << "the view settles behind the bus";
 }
+
+// A wall right behind the bus: the follow view comes in front of it instead of
+// showing the inside of the building.
+TEST_F(VehicleManagerTest, FollowViewStaysInFrontOfAWallBehindTheBus) {
+  auto& bus = scene->createObject("Bus");
+  auto& wall = scene->createObject("Wall");
+  wall.transform().setPosition({0.f, 5.f, -8.f});
+  wall.addComponent<BoxCollider>().size = {40.f, 10.f, 2.f};
+  auto& camObj = scene->createObject("Camera");
+  auto& cam = camObj.addComponent<FollowCamera>();
+  cam.target = &bus;
+  cam.setMode(1);
+  step();
+  step();
+  EXPECT_GT(camObj.transform().position().z, -7.f) << "the view is inside the wall";
+  cam.keepOutOfWalls = false;
+  step();
+  EXPECT_LT(camObj.transform().position().z, -10.f) << "without the wall check the view stands 14 m back";
+}
