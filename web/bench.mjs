@@ -1,6 +1,7 @@
 // Browser build against the desktop binary, measured side by side in one run:
 //   page open to the garage      against the desktop launch to the garage (goal: ≤ 3×)
-//   driving frame median         against the desktop offscreen run at 1280×720 (goal: ≤ 2×)
+//   driving frame median         against the desktop offscreen run at 1280×720 (goal: ≤ 2×),
+//                                both the game's own figure and the page's frame interval
 //   download (wasm + data + js)  compressed as the page's server sends it (goal: ≤ 25 MB)
 // Both sides are the same autopilot drive of mission 1 through the game's own
 // --timings figures. Prints one line per figure and exits 1 when a goal is missed.
@@ -33,28 +34,48 @@ function desktop(args) {
   }
 }
 
-async function web(env, query) {
-  const p = await openPage(env, query, { width: 1280, height: 720 });
+// The game's TIMINGS line, and with `frames` the page's own frame intervals
+// from the departure on: what the player sees, the GPU process's work included.
+async function web(env, query, frames = false) {
+  const context = await env.browser.newContext({ viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1 });
+  await context.addInitScript(() => {
+    window.benchFrames = [];
+    let last = 0, on = false;
+    window.benchStartFrames = () => { on = true; };
+    const tick = (t) => {
+      if (on && last) window.benchFrames.push(t - last);
+      last = t;
+      requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);
+  });
+  const p = await openPage(env, query, { context });
   try {
+    if (frames) {
+      await p.waitForLine(/\[autopilot\].*departure/, 300000);
+      await p.page.evaluate(() => window.benchStartFrames());
+    }
     const line = await p.waitForLine(/^TIMINGS /, 300000);
     if (p.errors.length) throw new Error(`console errors: ${p.errors.join('\n')}`);
-    return line;
+    const intervals = frames ? await p.page.evaluate(() => window.benchFrames) : [];
+    return { line, intervals };
   } finally {
-    await p.context.close();
+    await context.close();
   }
 }
 
 const env = await openBrowser();
-const figures = { desktopGarage: [], webGarage: [], desktopDrive: [], webDrive: [] };
+const figures = { desktopGarage: [], webGarage: [], desktopDrive: [], webDrive: [], webShown: [] };
 try {
   for (let i = 0; i < runs; ++i) {
-    figures.desktopGarage.push(field(desktop(['--quit-after', '2']), 'garage_s'));
-    figures.webGarage.push(field(await web(env, '?timings=1&quit=2'), 'garage_s'));
+    figures.desktopGarage.push(field(desktop(['--quit-after', '6']), 'garage_s'));
+    figures.webGarage.push(field((await web(env, '?timings=1&quit=6')).line, 'garage_s'));
   }
   const drive = `--autopilot --bus ${BUS} --mission 1 --quit-after ${DRIVE_S}`.split(' ');
   figures.desktopDrive.push(field(desktop(drive), 'driving_median_ms'));
-  figures.webDrive.push(field(await web(env, `?timings=1&autopilot=1&bus=${BUS}&mission=1&quit=${DRIVE_S}`),
-                              'driving_median_ms'));
+  const w = await web(env, `?timings=1&autopilot=1&bus=${BUS}&mission=1&quit=${DRIVE_S}`, true);
+  figures.webDrive.push(field(w.line, 'driving_median_ms'));
+  figures.webShown.push(median(w.intervals));
 } finally {
   await env.close();
 }
@@ -72,6 +93,9 @@ const rows = [
   ['driving_median_ms', median(figures.webDrive), median(figures.desktopDrive), 2],
 ];
 let missed = 0;
+// The game's own frame figure leaves out the browser's GPU process; the page's
+// frame interval has it (and cannot go below the display's refresh).
+rows.push(['shown_frame_ms', median(figures.webShown), median(figures.desktopDrive), 2]);
 for (const [name, w, d, goal] of rows) {
   const ratio = w / d;
   const ok = ratio <= goal;
