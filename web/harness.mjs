@@ -125,6 +125,15 @@ export async function pictureChange(page, a, b) {
   return changed / (p.length / 4);
 }
 
+// The colour at (x, y) of a PNG.
+export async function pixelAt(page, png, x, y) {
+  const [r, g, b] = await readPixels(page, png.toString('base64'), { x, y, width: 1, height: 1 });
+  return { r, g, b };
+}
+
+// The game's green buttons (DEPART, the gas pedal).
+export const isGreen = ({ r, g, b }) => g > 110 && g > r + 40 && g > b + 30;
+
 export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // The game has started once the page hides its loading screen.

@@ -38,7 +38,13 @@ export function startServer(site, port = 0) {
   const server = createServer(async (req, res) => {
     try {
       const url = new URL(req.url, 'http://127.0.0.1');
-      let rel = decodeURIComponent(url.pathname);
+      let rel;
+      try {
+        rel = decodeURIComponent(url.pathname);
+      } catch {
+        res.writeHead(400, { 'Content-Type': 'text/plain' }).end('bad address');
+        return;
+      }
       if (rel.endsWith('/')) rel += 'index.html';
       const path = normalize(join(root, rel));
       if (path !== root && !path.startsWith(root + sep)) {

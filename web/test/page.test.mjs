@@ -2,7 +2,7 @@
 // click, driving by touch, and the autopilot with progress kept across reloads.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { gameStarted, openBrowser, openPage, pictureChange, pictureStats, sleep } from '../harness.mjs';
+import { gameStarted, isGreen, openBrowser, openPage, pictureChange, pictureStats, pixelAt, sleep } from '../harness.mjs';
 
 const W = 960, H = 540;
 // Where the garage's DEPART button and the driving view's pedal and hand brake
@@ -14,6 +14,18 @@ const HAND_BRAKE = { x: 480 / W, y: 502 / H };
 const STREET = { x: 0, y: 40, width: 400, height: 290 };
 const at = (spot) => ({ x: Math.round(spot.x * W), y: Math.round(spot.y * H) });
 const BUS = 'URBAN_NEW_YORK_BUS';
+
+// Polls screenshots until `spot` shows the green of the game's buttons.
+async function untilGreen(page, spot, timeoutMs) {
+  const { x, y } = at(spot);
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const shot = await page.screenshot();
+    if (isGreen(await pixelAt(page, shot, x, y))) return shot;
+    if (Date.now() > end) return null;
+    await sleep(500);
+  }
+}
 
 let env;
 before(async () => {
@@ -29,8 +41,11 @@ describe('playing in the page', () => {
   test('the page loads, the garage appears and the console shows no error', async () => {
     p = await openPage(env, '', { width: W, height: H, touch: true });
     await gameStarted(p);
-    await sleep(2500);
-    garage = await p.page.screenshot();
+    assert.equal(await p.page.getAttribute('#bar', 'aria-valuenow'), '100');
+    // The loading screen gives way to the garage, its DEPART button green.
+    garage = await untilGreen(p.page, DEPART, 90000);
+    assert.ok(garage, 'the garage with its DEPART button did not appear');
+    assert.ok(!isGreen(await pixelAt(p.page, garage, at(GAS).x, at(GAS).y)), 'the garage shows a gas pedal');
     const s = await pictureStats(p.page, garage);
     assert.ok(s.colours > 60, `the garage looks blank: ${s.colours} colours`);
     assert.ok(s.commonestShare < 0.6, `the garage looks blank: ${s.commonestShare} in one colour`);
@@ -42,11 +57,10 @@ describe('playing in the page', () => {
   test('a click on DEPART starts the mission', async () => {
     const { x, y } = at(DEPART);
     await p.page.mouse.click(x, y);
-    let change = 0;
-    for (let i = 0; i < 40 && change < 0.4; ++i) {
-      await sleep(500);
-      change = await pictureChange(p.page, garage, await p.page.screenshot());
-    }
+    // The driving view comes up with its pedals, the garage gone.
+    const driving = await untilGreen(p.page, GAS, 60000);
+    assert.ok(driving, 'no gas pedal appeared after DEPART');
+    const change = await pictureChange(p.page, garage, driving);
     assert.ok(change >= 0.4, `the picture stayed the garage (${(change * 100).toFixed(1)}% changed)`);
     assert.deepEqual(p.errors, []);
   });
