@@ -10,18 +10,25 @@ const W = 960, H = 540;
 const DEPART = { x: 780 / W, y: 384 / H };
 const GAS = { x: 897 / W, y: 453 / H };
 const HAND_BRAKE = { x: 480 / W, y: 502 / H };
+// A first start shows how to drive over the garage, closed by its "Got it" button.
+const GOT_IT = { x: 754 / W, y: 435 / H };
 // The street left of the bus, clear of the panels: it slides past once the bus moves.
 const STREET = { x: 0, y: 40, width: 400, height: 290 };
 const at = (spot) => ({ x: Math.round(spot.x * W), y: Math.round(spot.y * H) });
 const BUS = 'URBAN_NEW_YORK_BUS';
 
-// Polls screenshots until `spot` shows the green of the game's buttons.
-async function untilGreen(page, spot, timeoutMs) {
+// Polls screenshots until `spot` shows the green of the game's buttons,
+// clicking `dismiss` whenever that shows green instead.
+async function untilGreen(page, spot, timeoutMs, dismiss = null) {
   const { x, y } = at(spot);
   const end = Date.now() + timeoutMs;
   for (;;) {
     const shot = await page.screenshot();
     if (isGreen(await pixelAt(page, shot, x, y))) return shot;
+    if (dismiss) {
+      const d = at(dismiss);
+      if (isGreen(await pixelAt(page, shot, d.x, d.y))) await page.mouse.click(d.x, d.y);
+    }
     if (Date.now() > end) return null;
     await sleep(500);
   }
@@ -42,8 +49,9 @@ describe('playing in the page', () => {
     p = await openPage(env, '', { width: W, height: H, touch: true });
     await gameStarted(p);
     assert.equal(await p.page.getAttribute('#bar', 'aria-valuenow'), '100');
-    // The loading screen gives way to the garage, its DEPART button green.
-    garage = await untilGreen(p.page, DEPART, 90000);
+    // The loading screen gives way to the garage, its DEPART button green
+    // once the first start's driving help is closed.
+    garage = await untilGreen(p.page, DEPART, 90000, GOT_IT);
     assert.ok(garage, 'the garage with its DEPART button did not appear');
     assert.ok(!isGreen(await pixelAt(p.page, garage, at(GAS).x, at(GAS).y)), 'the garage shows a gas pedal');
     const s = await pictureStats(p.page, garage);
