@@ -97,7 +97,7 @@ void buildDialogs(engine::Scene& s, const Hud& hud, const MenuUi& menu) {
   heading(s, *card, "How to drive");
   column(s, *card, "Keyboard",
          "\u2191  accelerate\n\u2193  brake, then reverse\n\u2190 \u2192  steer\nD  open or close the doors\n"
-         "Space  hand brake\nLeft / Right Shift  indicators\nC  camera view\nReturn  back on your lane at the "
+         "Space  hand brake\nLeft / Right Shift  indicators\nC  camera view\nH  horn\nReturn  back on your lane at the "
          "last waypoint passed\nEsc  pause",
          28.f, 330.f);
   column(s, *card, "Touch",
