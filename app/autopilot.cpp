@@ -4,11 +4,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <sstream>
 
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
+#include "engine/physics/rigid_body.hpp"
 #include "engine/physics/wheel.hpp"
 #include "engine/registry.hpp"
 #include "engine/scene.hpp"
@@ -203,6 +205,10 @@ int Autopilot::exitCode() const {
 void Autopilot::beforeFrame() {
   engine::Scene* s = engine::Engine::get().activeScene();
   if (!s || phase_ == Phase::done) return;
+  if (gameNow() >= nextPoseCheck_) {
+    nextPoseCheck_ = gameNow() + 1.0;
+    if (!checkPoses(*s)) return;
+  }
   if (trace_ && gameNow() >= nextTrace_) {
     nextTrace_ = gameNow() + 1.0;
     traceState(*s);
@@ -282,6 +288,7 @@ void Autopilot::garage(engine::Scene& s) {
       stopRun(1);
       return;
     }
+    if (plan_.loop) missionsLeft_ = std::numeric_limits<int>::max();
     if (missionWanted_ > v->missionCount()) {
       std::fprintf(stderr, "stopline: %s has %d missions, not %d\n", busName_.c_str(), v->missionCount(), missionWanted_);
       stopRun(2);
@@ -289,6 +296,7 @@ void Autopilot::garage(engine::Scene& s) {
     }
   }
 
+  if (plan_.loop && missionWanted_ > v->missionCount()) missionWanted_ = 1;
   // Browse to the wanted mission with the previous and next buttons.
   const int shown = v->actual_mission_number + 1;
   if (shown != missionWanted_) {
@@ -623,6 +631,19 @@ void Autopilot::returning(engine::Scene&) {
   finishMission(status_);
 }
 
+bool Autopilot::checkPoses(engine::Scene& s) {
+  for (engine::RigidBody* b : s.findComponents<engine::RigidBody>()) {
+    const engine::Vec3 p = b->transform().position();
+    const engine::Quat q = b->transform().rotation();
+    if (std::isfinite(p.x + p.y + p.z) && std::isfinite(q.w + q.x + q.y + q.z)) continue;
+    std::fprintf(stderr, "stopline: the pose of '%s' is not a number (t=%.1f s)\n", b->object().path().c_str(),
+                 gameNow());
+    stopRun(1);
+    return false;
+  }
+  return true;
+}
+
 void Autopilot::finishMission(const std::string& status) {
   MissionResult r;
   r.bus = busName_;
@@ -646,6 +667,8 @@ void Autopilot::finishMission(const std::string& status) {
   results_.push_back(r);
   std::fprintf(out_, "%s\n", r.line().c_str());
   std::fflush(out_);
+  // A loop runs for hours: only the last result decides what comes next.
+  if (plan_.loop && results_.size() > 1) results_.erase(results_.begin(), results_.end() - 1);
   nextMission();
 }
 

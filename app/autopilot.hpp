@@ -50,6 +50,8 @@ struct AutopilotPlan {
   bool driveIntoSea = false;
   double missionTimeLimit = 2400.0;  // game seconds per mission before a time-out
   std::shared_ptr<AutopilotHands> hands;  // empty: axes and taps
+  // After the bus's last mission start again from its first, until the run is stopped.
+  bool loop = false;
 };
 
 struct MissionResult {
@@ -78,6 +80,7 @@ class Autopilot {
   const std::vector<MissionResult>& results() const { return results_; }
 
  private:
+  double nextPoseCheck_ = 0.0;
   enum class Phase { garage, departing, driving, doors, boarding, returning, done };
   struct Stop {
     Waypoint* waypoint = nullptr;
@@ -93,6 +96,8 @@ class Autopilot {
 
   bool checkPanels();  // completion or failure shown: true when the run ended
   bool checkTimeLimit();
+  // A body whose pose is no longer a number ends the run.
+  bool checkPoses(engine::Scene& s);
   // With a whole catalogue: one "locked" line for each mission not reached.
   void reportRestLocked();
   void refreshRoute();

@@ -42,11 +42,11 @@ int fail(const std::string& msg) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Shared with the frame and finish steps, which may outlive main's scope.
-  auto runTimings = std::make_shared<RunTimings>();
   AppOptions opt;
   std::string error;
   if (!parseOptions(argc, argv, opt, error)) return fail(error + " (see --help)");
+  // Shared with the frame and finish steps, which may outlive main's scope.
+  auto runTimings = std::make_shared<RunTimings>(opt.timings);
   if (opt.help) {
     std::fputs(usageText().c_str(), stdout);
     return 0;
@@ -109,6 +109,7 @@ int main(int argc, char** argv) {
       plan.hands = std::make_shared<KeyboardHands>(r.steerRise, r.steerFall, r.pedalRise, r.pedalFall);
       handsFrame = plan.hands->frameSeconds();
     }
+    plan.loop = opt.autopilotLoop;
     pilot = std::make_unique<Autopilot>(plan);
   }
 

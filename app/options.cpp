@@ -35,6 +35,7 @@ std::string usageText() {
          "  --autopilot-sea        the autopilot departs and drives into the sea\n"
          "  --autopilot-keys       the autopilot plays with the keys only, as a keyboard player\n"
          "  --no-traffic           no AI cars on the roads\n"
+         "  --autopilot-loop       the autopilot starts over at the first mission after the last\n"
          "  --help                 this text\n";
 }
 
@@ -59,6 +60,7 @@ bool parseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
     else if (a == "--all-missions") { o.allMissions = true; o.autopilot = true; }
     else if (a == "--autopilot-sea") { o.driveIntoSea = true; o.autopilot = true; }
     else if (a == "--autopilot-keys") { o.keysOnly = true; o.autopilot = true; }
+    else if (a == "--autopilot-loop") { o.autopilotLoop = true; o.autopilot = true; }
     else if (a == "--quit-after") {
       double d;
       if (!need(i, a, v)) return false;

@@ -26,6 +26,7 @@ struct AppOptions {
   bool driveIntoSea = false;
   bool noTraffic = false;  // the AI cars stay off the roads (for comparisons)  // the autopilot drives off the quay (the failure path)
   bool keysOnly = false;      // the autopilot plays with the keys as a keyboard player does
+  bool autopilotLoop = false;  // after the last mission, from the first again (soak runs)
 };
 
 // Parses argv. On a bad flag returns false with `error` set.

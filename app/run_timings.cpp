@@ -42,31 +42,52 @@ double secondsSinceProcessStart() {
 
 }  // namespace
 
-RunTimings::RunTimings() : launch_(steadyNow() - secondsSinceProcessStart()) {}
+namespace {
+constexpr double kFirstBinMs = 0.001;
+const double kLogGrowth = std::log(1.01);
+}  // namespace
 
-void RunTimings::frameBegin() { frameStart_ = steadyNow(); }
+void FrameTimeHistogram::add(double ms) {
+  size_t bin = 0;
+  if (ms > kFirstBinMs) bin = static_cast<size_t>(std::log(ms / kFirstBinMs) / kLogGrowth);
+  if (!(bin < kBins)) bin = kBins - 1;  // also catches NaN
+  if (bins_[bin] != UINT32_MAX) ++bins_[bin];
+  ++count_;
+}
+
+double FrameTimeHistogram::percentile(double p) const {
+  if (count_ == 0) return 0.0;
+  const size_t rank = std::clamp<size_t>(static_cast<size_t>(std::ceil(p / 100.0 * double(count_))), 1, count_);
+  size_t seen = 0;
+  for (size_t b = 0; b < kBins; ++b) {
+    seen += bins_[b];
+    if (seen >= rank) return kFirstBinMs * std::exp((double(b) + 0.5) * kLogGrowth);
+  }
+  return kFirstBinMs * std::exp((double(kBins) - 0.5) * kLogGrowth);
+}
+
+RunTimings::RunTimings(bool record) : record_(record), launch_(steadyNow() - secondsSinceProcessStart()) {}
+
+void RunTimings::frameBegin() {
+  if (record_) frameStart_ = steadyNow();
+}
 
 void RunTimings::frameEnd(bool garage, bool driving) {
+  if (!record_) return;
   const double now = steadyNow();
   const double ms = (now - frameStart_) * 1000.0;
-  all_.push_back(ms);
-  if (driving) driving_.push_back(ms);
-  if (inLoading_) loading_.push_back(ms);
+  all_.add(ms);
+  if (driving) driving_.add(ms);
+  if (inLoading_) loading_.add(ms);
   if (garage && firstGarage_ < 0.0) firstGarage_ = now - launch_;
 }
 
 void RunTimings::sceneActive(const std::string& name) {
+  inLoading_ = name == "Loading" || name == "LoadingScene";
+  if (!record_) return;
   char b[96];
   std::snprintf(b, sizeof b, "%s%s@%.3f", scenes_.empty() ? "" : ",", name.c_str(), steadyNow() - launch_);
   scenes_ += b;
-  inLoading_ = name == "Loading" || name == "LoadingScene";
-}
-
-double RunTimings::percentile(std::vector<double> ms, double p) {
-  if (ms.empty()) return 0.0;
-  std::sort(ms.begin(), ms.end());
-  const size_t rank = static_cast<size_t>(std::ceil(p / 100.0 * double(ms.size())));
-  return ms[std::clamp<size_t>(rank, 1, ms.size()) - 1];
 }
 
 std::string RunTimings::report() const {
@@ -74,12 +95,12 @@ std::string RunTimings::report() const {
   std::snprintf(b, sizeof b,
                 "TIMINGS garage_s=%.3f frames=%zu frame_median_ms=%.2f frame_p99_ms=%.2f driving_frames=%zu "
                 "driving_median_ms=%.2f driving_p99_ms=%.2f",
-                firstGarage_, all_.size(), percentile(all_, 50), percentile(all_, 99), driving_.size(),
-                percentile(driving_, 50), percentile(driving_, 99));
+                firstGarage_, all_.count(), all_.percentile(50), all_.percentile(99), driving_.count(),
+                driving_.percentile(50), driving_.percentile(99));
   std::string out = b;
-  if (!loading_.empty()) {
-    std::snprintf(b, sizeof b, " loading_frames=%zu loading_median_ms=%.2f loading_p99_ms=%.2f", loading_.size(),
-                  percentile(loading_, 50), percentile(loading_, 99));
+  if (loading_.count() > 0) {
+    std::snprintf(b, sizeof b, " loading_frames=%zu loading_median_ms=%.2f loading_p99_ms=%.2f", loading_.count(),
+                  loading_.percentile(50), loading_.percentile(99));
     out += b;
   }
   if (!scenes_.empty()) out += " scenes=" + scenes_;
