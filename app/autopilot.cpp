@@ -15,6 +15,7 @@
 #include "engine/registry.hpp"
 #include "engine/scene.hpp"
 #include "engine/scene_object.hpp"
+#include "engine/settings_store.hpp"
 #include "engine/widgets/layout_rect.hpp"
 #include "engine/widgets/scroll_strip.hpp"
 #include "engine/widgets/selectable.hpp"
@@ -317,7 +318,10 @@ void Autopilot::garage(engine::Scene& s) {
   missionNumber_ = shown;
   simStart_ = gameNow();
   wallStart_ = wallNow();
-  if (attempts_ == 0) errorsStart_ = engine::errorCount();
+  if (attempts_ == 0) {
+    errorsStart_ = engine::errorCount();
+    failedSavesStart_ = engine::Engine::get().settings().failedSaves();
+  }
   if (!v->CheckIfActualMissionIsUnlocked()) {
     finishMission("locked");
     return;
@@ -649,6 +653,8 @@ void Autopilot::finishMission(const std::string& status) {
   r.bus = busName_;
   r.mission = missionNumber_;
   r.status = status;
+  // A completion whose unlock never reached the disk is lost at the next start.
+  if (status == "complete" && engine::Engine::get().settings().failedSaves() > failedSavesStart_) r.status = "unsaved";
   r.retried = attempts_ > 1;
   r.total = stopsTotal_;
   r.served = status == "locked" ? 0 : std::max(0, stopsTotal_ - GameController::totalStopPointsCount);

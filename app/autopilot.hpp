@@ -57,7 +57,7 @@ struct AutopilotPlan {
 struct MissionResult {
   std::string bus;
   int mission = 0;
-  std::string status;  // complete, failed, timeout, locked
+  std::string status;  // complete, failed, timeout, locked, unsaved (completed, but the progress was not stored)
   bool retried = false;  // the first attempt failed
   int served = 0, total = 0;
   size_t errors = 0;  // error-level log lines while it ran
@@ -145,6 +145,7 @@ class Autopilot {
   int stopsTotal_ = 0;
   double simStart_ = 0.0, wallStart_ = 0.0;
   size_t errorsStart_ = 0;  // the log's error count when the mission's first attempt began
+  size_t failedSavesStart_ = 0;  // the settings store's failed saves then
   std::string status_;  // decided when a panel shows
   RouteFollower route_;
   RouteFollower seaRoute_;  // the sea drive's way to the quay

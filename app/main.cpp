@@ -55,17 +55,24 @@ int main(int argc, char** argv) {
   std::string dataDir = opt.dataDir.empty() ? (fs::path(exeDir(argv[0])) / ".." / "data").string() : opt.dataDir;
   std::error_code ec;
   if (!fs::is_directory(dataDir, ec)) return fail("data folder '" + dataDir + "' not found");
+  if (!fs::is_directory(fs::path(dataDir) / "scenes", ec))
+    return fail("'" + dataDir + "' is no data folder of the game (it has no scenes folder)");
   dataDir = fs::canonical(dataDir, ec).string();
   // Every bus at once: child processes of this executable do the playing.
   if (opt.allMissions && opt.bus.empty()) return runAllMissions(opt, exePath(argv[0]), dataDir);
 
   auto& engine = engine::Engine::get();
   engine.resources().setDataDir(dataDir);
-  engine.settings().open(opt.settingsFile.empty() ? engine::SettingsStore::defaultPath("stopline") : opt.settingsFile);
+  if (!engine.settings().open(opt.settingsFile.empty() ? engine::SettingsStore::defaultPath("stopline") : opt.settingsFile,
+                              &error))
+    return fail(error);
   registerAllComponents(engine.registry());
   registerScenes(engine.scenes(), dataDir);
 
   const std::string sceneName = opt.scene.empty() ? defaultSceneName(engine.scenes()) : opt.scene;
+  // Whatever comes first, the start ends in the game scene: without it nothing can be played.
+  if (opt.scene.empty() && !engine.scenes().has("GameScene"))
+    return fail("the game scene '" + (fs::path(dataDir) / "scenes" / "GameScene.json").string() + "' is missing");
   if (!engine.scenes().has(sceneName)) {
     std::string known;
     for (auto& n : engine.scenes().names()) known += (known.empty() ? "" : ", ") + n;
@@ -84,7 +91,7 @@ int main(int argc, char** argv) {
     // The demo plays on a copy of the player's settings, so it unlocks nothing of theirs.
     demoSettings = (fs::temp_directory_path(ec) / ("stopline_demo_" + std::to_string(::getpid()) + ".json")).string();
     fs::copy_file(engine.settings().path(), demoSettings, fs::copy_options::overwrite_existing, ec);
-    engine.settings().open(demoSettings);
+    if (!engine.settings().open(demoSettings, &error)) return fail(error);
     if (!setupPlatform(opt, error)) return fail(error);
   }
   engine.scenes().addLoadedListener([runTimings](engine::Scene& s) { runTimings->sceneActive(s.name()); });

@@ -1,13 +1,15 @@
 #include "app/options.hpp"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
+// A finite number of seconds: "inf" or "1e999" would never end the run.
 bool toDouble(const std::string& s, double& v) {
   char* end = nullptr;
   v = std::strtod(s.c_str(), &end);
-  return !s.empty() && end && *end == '\0' && v >= 0;
+  return !s.empty() && end && *end == '\0' && std::isfinite(v) && v >= 0;
 }
 bool toInt(const std::string& s, int& v) {
   auto r = std::from_chars(s.data(), s.data() + s.size(), v);
@@ -46,10 +48,21 @@ bool parseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
       return false;
     }
     val = argv[++i];
+    // "--data-dir --settings x" means a value was forgotten, not a folder named "--settings".
+    if (val.rfind("--", 0) == 0) {
+      error = flag + " needs a value, not the flag '" + val + "'";
+      return false;
+    }
+    if (val.empty()) {
+      error = flag + " needs a value, not an empty one";
+      return false;
+    }
     return true;
   };
+  std::string pilotFlag;  // the first flag that only the autopilot reads
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
+    if ((a == "--bus" || a == "--mission" || a == "--missions") && pilotFlag.empty()) pilotFlag = a;
     std::string v;
     if (a == "--headless") o.headless = true;
     else if (a == "--help" || a == "-h") o.help = true;
@@ -97,6 +110,10 @@ bool parseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
       error = "unknown flag '" + a + "'";
       return false;
     }
+  }
+  if (!o.autopilot && !pilotFlag.empty()) {
+    error = pilotFlag + " chooses what the autopilot plays: add --autopilot";
+    return false;
   }
   return true;
 }

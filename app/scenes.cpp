@@ -49,6 +49,5 @@ void registerScenes(engine::SceneManager& scenes, const std::string& dataDir) {
 
 std::string defaultSceneName(const engine::SceneManager& scenes) {
   // The real start: splash, loading screen, then the game scene.
-  if (scenes.has("Splash")) return "Splash";
-  return scenes.has("GameScene") ? "GameScene" : "Placeholder";
+  return scenes.has("Splash") ? "Splash" : "GameScene";
 }

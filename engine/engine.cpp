@@ -9,7 +9,10 @@
 #include "engine/scene_file.hpp"
 #include "engine/scene_manager.hpp"
 #include "engine/settings_store.hpp"
+#include "engine/widgets/gui.hpp"
 #include "engine/widgets/widget_registration.hpp"
+
+#include <algorithm>
 
 namespace engine {
 
@@ -39,6 +42,8 @@ void Engine::reset() {
   clock_.reset();
   layers_.clear();
   quit_ = false;
+  notice_.clear();
+  noticedSaveFailures_ = settings_->failedSaves();
 }
 
 SceneManager& Engine::scenes() { return *scenes_; }
@@ -69,10 +74,28 @@ void Engine::frame(double realDelta) {
   scene->runLateFrame();
   // 7. GUI pass collects, then systems draw cameras, canvases and the GUI.
   scene->runGui();
+  showNotice();
   for (auto& s : systems_) s->render(*scene);
   // 8. Deferred destructions.
   scene->flushDestroyed();
   for (auto& s : systems_) s->endFrame();
+}
+
+void Engine::showNotice() {
+  // Unsaved progress is lost at the next start: the player has to know now.
+  if (settings_->failedSaves() != noticedSaveFailures_) {
+    noticedSaveFailures_ = settings_->failedSaves();
+    notice_ = "Progress could not be saved: " + settings_->lastSaveError();
+    noticeUntil_ = clock_.realTime() + kNoticeSeconds;
+  }
+  if (!notice_.empty() && clock_.realTime() > noticeUntil_) notice_.clear();
+  Gui* gui = notice_.empty() ? nullptr : Gui::current();
+  if (!gui) return;
+  const Vec2 screen = gui->screenSize();
+  const float size = std::max(14.f, screen.y / 32.f);
+  const PixelRect band{screen.x * 0.1f, size * 0.5f, screen.x * 0.8f, size * 2.f};
+  gui->rect(band, Color(0.55f, 0.08f, 0.06f, 0.92f));
+  gui->label(band, notice_, size, Color(1.f), Alignment::MiddleCenter);
 }
 
 void registerEngineComponents(Registry& r) {

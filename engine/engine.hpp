@@ -65,6 +65,9 @@ class Engine {
   void requestQuit() { quit_ = true; }
   bool quitRequested() const { return quit_; }
   bool headless() const { return headless_; }
+  // What the player is told over the game (a failed save), "" when nothing is shown.
+  const std::string& notice() const { return notice_; }
+  static constexpr double kNoticeSeconds = 8.0;
   void setHeadless(bool h) { headless_ = h; }
 
  private:
@@ -81,6 +84,10 @@ class Engine {
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   bool quit_ = false;
   bool headless_ = true;
+  void showNotice();
+  std::string notice_;
+  double noticeUntil_ = 0.0;
+  size_t noticedSaveFailures_ = 0;
 };
 
 // Registers the engine's own component types.
