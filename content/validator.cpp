@@ -179,31 +179,35 @@ std::vector<ContentError> validateMissionFiles(const engine::Scene& scene, const
         errors.push_back({fileName, "unreadable: " + why});
         continue;
       }
+      if (!m.problem.empty()) {
+        errors.push_back({fileName, m.problem});
+        continue;
+      }
       if (m.StationList.empty()) {
-        errors.push_back({fileName, "has no stations"});
+        errors.push_back({fileName, "line 3: has no stations"});
         continue;
       }
       if (m.StationCount != static_cast<int>(m.StationList.size()) || m.StationEnabled.size() != m.StationList.size())
-        errors.push_back({fileName, "station count, list and enabled flags disagree"});
+        errors.push_back({fileName, "lines 1, 3 and 4: station count, list and enabled flags disagree"});
       std::vector<Waypoint*> stations;
       for (int id : m.StationList) {
         auto it = waypoints.find(id);
         if (it == waypoints.end()) {
-          errors.push_back({fileName, "station " + std::to_string(id) + " names no waypoint of \"TrafficSystem\""});
+          errors.push_back({fileName, "line 3: station " + std::to_string(id) + " names no waypoint of \"TrafficSystem\""});
           continue;
         }
         if (!it->second->busStop || !it->second->busStop->component<BusStop>()) {
-          errors.push_back({fileName, "station " + std::to_string(id) + " is a waypoint without a stop"});
+          errors.push_back({fileName, "line 3: station " + std::to_string(id) + " is a waypoint without a stop"});
           continue;
         }
         stations.push_back(it->second);
       }
       if (stations.size() != m.StationList.size()) continue;
       if (!stations.front()->busStop->transform().findChild(BusStop::kSpawnPointName))
-        errors.push_back({fileName, "first station " + std::to_string(m.StationList.front()) + " has no \"" +
+        errors.push_back({fileName, "line 3: first station " + std::to_string(m.StationList.front()) + " has no \"" +
                                         BusStop::kSpawnPointName + "\""});
       if (!lines || m.IndexBusLine < 0 || m.IndexBusLine >= static_cast<int>(lines->listOfBusLine.size())) {
-        errors.push_back({fileName, "bus line " + std::to_string(m.IndexBusLine) + " does not exist"});
+        errors.push_back({fileName, "line 6: bus line " + std::to_string(m.IndexBusLine) + " does not exist"});
         continue;
       }
       // The departure route: the line from the first station's first occurrence
@@ -218,7 +222,7 @@ std::vector<ContentError> validateMissionFiles(const engine::Scene& scene, const
         if (list[at].get() == stations[next]) ++next;
       if (end == list.size()) next = 0;  // the final stop is not on the line after the first
       if (next != stations.size())
-        errors.push_back({fileName, "stations do not lie in order on bus line " + std::to_string(m.IndexBusLine)});
+        errors.push_back({fileName, "line 3: stations do not lie in order on bus line " + std::to_string(m.IndexBusLine)});
     }
     int expected = 0;
     for (int n : numbers) {

@@ -1,5 +1,7 @@
 #include "engine/registry.hpp"
 
+#include <cfloat>
+#include <climits>
 #include <cmath>
 
 #include "engine/log.hpp"
@@ -128,12 +130,24 @@ void Codec<bool>::read(bool& v, const Json& j, FieldReader&) {
 }
 void Codec<int>::read(int& v, const Json& j, FieldReader&) {
   if (!j.is_number_integer()) throw FieldError("expected an integer");
+  // Read wide, so a value beyond 32 bits is refused instead of wrapped.
+  const bool fits = j.is_number_unsigned() ? j.get<uint64_t>() <= uint64_t(INT_MAX)
+                                           : j.get<int64_t>() >= INT_MIN && j.get<int64_t>() <= INT_MAX;
+  if (!fits) throw FieldError(j.dump() + " does not fit a 32-bit integer");
   v = j.get<int>();
 }
-void Codec<float>::read(float& v, const Json& j, FieldReader&) {
-  if (!j.is_number()) throw FieldError("expected a number");
-  v = j.get<float>();
+namespace {
+// A number beyond a float's range would become infinity and spread into poses.
+// `of`: the length of the array it is an element of, 0 for a single number.
+float finiteFloat(const Json& j, int of) {
+  if (!j.is_number())
+    throw FieldError(of ? "expected an array of " + std::to_string(of) + " numbers" : std::string("expected a number"));
+  const double d = j.get<double>();
+  if (!(std::fabs(d) <= double(FLT_MAX))) throw FieldError(j.dump() + " is beyond the range of a float");
+  return static_cast<float>(d);
 }
+}  // namespace
+void Codec<float>::read(float& v, const Json& j, FieldReader&) { v = finiteFloat(j, 0); }
 void Codec<double>::read(double& v, const Json& j, FieldReader&) {
   if (!j.is_number()) throw FieldError("expected a number");
   v = j.get<double>();
@@ -147,10 +161,7 @@ namespace {
 template <int N>
 void readFloats(float* out, const Json& j) {
   if (!j.is_array() || j.size() != N) throw FieldError("expected an array of " + std::to_string(N) + " numbers");
-  for (int i = 0; i < N; ++i) {
-    if (!j[i].is_number()) throw FieldError("expected an array of " + std::to_string(N) + " numbers");
-    out[i] = j[i].get<float>();
-  }
+  for (int i = 0; i < N; ++i) out[i] = finiteFloat(j[i], N);
 }
 }  // namespace
 

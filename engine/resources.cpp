@@ -1,5 +1,7 @@
 #include "engine/resources.hpp"
 
+#include "engine/scene_file.hpp"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -61,14 +63,14 @@ std::shared_ptr<const ObjectTemplate> Resources::objectTemplate(const std::strin
     return nullptr;
   }
   const fs::path p = fs::path(dataDir_) / "templates" / (name + ".json");
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return nullptr;
+  std::error_code ec;
+  if (!fs::exists(p, ec)) return nullptr;
   auto t = std::make_shared<ObjectTemplate>();
   t->name = name;
   try {
-    t->data = nlohmann::json::parse(in);
+    t->data = readSceneDocument(p.string()).json;  // the scene files' own bounds
   } catch (const std::exception& e) {
-    logError("template '", p.string(), "' is not valid JSON: ", e.what());
+    logError("template ", e.what());
     return nullptr;
   }
   templates_[name] = t;

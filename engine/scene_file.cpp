@@ -11,13 +11,41 @@
 
 namespace engine {
 
+namespace {
+// The document parser with a bound on nesting: deeper documents are refused
+// before anything (copying, writing, building) walks them level by level.
+struct NestingBoundParser : nlohmann::detail::json_sax_dom_parser<Json> {
+  using Base = nlohmann::detail::json_sax_dom_parser<Json>;
+  explicit NestingBoundParser(Json& j) : Base(j, true) {}
+  size_t depth = 0;
+  bool tooDeep = false;
+  bool enter() {
+    if (++depth <= kMaxSceneNesting) return true;
+    tooDeep = true;
+    return false;
+  }
+  bool start_object(std::size_t n) { return enter() && Base::start_object(n); }
+  bool start_array(std::size_t n) { return enter() && Base::start_array(n); }
+  bool end_object() { --depth; return Base::end_object(); }
+  bool end_array() { --depth; return Base::end_array(); }
+};
+}  // namespace
+
 SceneDocument parseSceneText(const std::string& text, const std::string& source) {
   SceneDocument doc;
   doc.source = source;
+  NestingBoundParser sax(doc.json);
   try {
-    doc.json = Json::parse(text);
-  } catch (const Json::parse_error& e) {
+    // Every complaint of the parser, a number out of range included, is the document's.
+    Json::sax_parse(text, &sax);
+  } catch (const Json::exception& e) {
+    doc.json = Json();
     throw SceneFileError(source + ": not valid JSON: " + e.what());
+  }
+  if (sax.tooDeep) {
+    doc.json = Json();
+    throw SceneFileError(source + ": nested deeper than " + std::to_string(kMaxSceneNesting) +
+                         " levels of JSON lists and objects");
   }
   return doc;
 }

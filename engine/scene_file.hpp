@@ -19,6 +19,9 @@ class SceneObject;
 class Transform;
 
 inline constexpr int kSceneFormat = 1;
+// Lists and objects nest at most this deep in a scene or template file (an
+// object's children take two levels per generation); deeper files are refused.
+inline constexpr size_t kMaxSceneNesting = 512;
 
 // A scene or template file that cannot be read or built. The message names the
 // file, the object path and the field.

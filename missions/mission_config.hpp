@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 // One mission as read from its file.
@@ -10,6 +11,9 @@ struct MissionConfig {
   int StationCount = 0;              // as the file's first line states
   int MissionNumber = 0;             // 1-based: file number + 1
   int IndexBusLine = 0;
+  // Why this mission cannot be played ("" when it can): "<file>: line N: ...".
+  // The planner refuses it; the other missions of the bus stay playable.
+  std::string problem;
 
   // Orders by station count, then by TotalDistance: −1, 0 or 1.
   int CompareTo(const MissionConfig& other) const;

@@ -104,7 +104,14 @@ bool parseMissionFile(const std::string& text, MissionConfig& out, std::string& 
 
   auto l3 = fieldsOf(lines[2]);
   out.StationList.clear();
-  for (size_t k = 1; k < l3.size(); ++k) out.StationList.push_back(parseOrZero(l3[k]));
+  out.problem.clear();
+  for (size_t k = 1; k < l3.size(); ++k) {
+    std::optional<int> id = parseInt32(l3[k]);
+    // Read as 0 it would quietly name waypoint 0: the mission is refused instead.
+    if (!id && out.problem.empty())
+      out.problem = "line 3: station '" + std::string(trim(l3[k], kWhiteSpace)) + "' is not a waypoint id (a 32-bit integer)";
+    out.StationList.push_back(id.value_or(0));
+  }
 
   auto l4 = fieldsOf(lines[3]);
   out.StationEnabled.clear();
@@ -140,20 +147,27 @@ std::optional<std::vector<MissionConfig>> readMissionCatalogue(const std::string
   const int slots = static_cast<int>(difficulty) * 10 + 10;
   std::vector<MissionConfig> records(slots > 0 ? slots : 0);
   size_t loaded = 0;
+  std::vector<bool> found(records.size(), false);
   for (int i = 0; i < slots; ++i) {
     MissionConfig& m = records[i];
     m.MissionNumber = i + 1;
     const std::string path = missionResourcePath(busName, i);
     std::optional<std::string> text = source(path);
     if (!text) continue;
+    found[i] = true;
     std::string why;
     if (!parseMissionFile(*text, m, why)) {
       if (error) *error = path + ": " + why;
       return std::nullopt;
     }
+    if (!m.problem.empty()) m.problem = path + ": " + m.problem;
     ++loaded;
   }
-  // A gap in the numbering leaves a bare record in its slot and loses the last file.
+  // A gap leaves a bare record in its slot (and the last files out of the count).
+  for (size_t i = 0; i < loaded; ++i)
+    if (!found[i])
+      records[i].problem = missionResourcePath(busName, static_cast<int>(i)) +
+                           " is missing (mission files are numbered from 0 without gaps)";
   records.resize(loaded);
   return records;
 }

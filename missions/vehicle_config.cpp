@@ -3,9 +3,12 @@
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/resources.hpp"
+#include "engine/scene.hpp"
 #include "engine/scene_object.hpp"
 #include "engine/settings_store.hpp"
 #include "missions/mission_file.hpp"
+#include "road/bus_line_controller.hpp"
+#include "road/waypoint.hpp"
 
 namespace {
 engine::SettingsStore& store() { return engine::Engine::get().settings(); }
@@ -35,6 +38,24 @@ void VehicleConfig::LoadAllMissions() {
       busName(), vehicleName, vehicleDifficulty,
       [](const std::string& path) { return engine::Engine::get().resources().text(path); }, &error);
   if (!error.empty()) engine::logError("missions of ", busName(), " not loaded: ", error);
+  if (!missions) return;
+  // Content that names what the city does not have would leave the bus waiting
+  // for a stop that never comes: such a mission is refused, the others play.
+  engine::SceneObject* traffic = scene().findObject("TrafficSystem");
+  auto lines = scene().findComponents<BusLineController>(true);
+  for (MissionConfig& m : *missions) {
+    const std::string file = missionResourcePath(busName(), m.MissionNumber - 1);
+    if (m.problem.empty() && traffic)
+      for (int id : m.StationList)
+        if (!traffic->transform().findChild(Waypoint::nameForId(id))) {
+          m.problem = file + ": line 3: station " + std::to_string(id) + " names no waypoint of \"TrafficSystem\"";
+          break;
+        }
+    if (m.problem.empty() && lines.size() == 1 &&
+        (m.IndexBusLine < 0 || m.IndexBusLine >= static_cast<int>(lines.front()->listOfBusLine.size())))
+      m.problem = file + ": line 6: bus line " + std::to_string(m.IndexBusLine) + " does not exist";
+    if (!m.problem.empty()) engine::logError(m.problem, "; mission ", m.MissionNumber, " of ", busName(), " is refused");
+  }
 }
 
 void VehicleConfig::UnlockMission(int mission_number) {
@@ -44,7 +65,7 @@ void VehicleConfig::UnlockMission(int mission_number) {
 
 bool VehicleConfig::CheckIfActualMissionIsUnlocked() {
   std::optional<MissionConfig> m = missionAt(actual_mission_number);
-  if (!m || m->StationList.empty()) return false;
+  if (!m || m->StationList.empty() || !m->problem.empty()) return false;
   return store().getInt(unlockKey(busName(), actual_mission_number), 0) != 0;
 }
 

@@ -28,6 +28,14 @@ const char* kCity = R"({
   ]
 })";
 
+// An object with `levels` generations of single children below it.
+std::string deepChildren(int levels) {
+  std::string text = R"({"format": 1, "objects": [)";
+  for (int i = 0; i < levels; ++i) text += R"({"name": "L", "children": [)";
+  for (int i = 0; i < levels; ++i) text += "]}";
+  return text + "]}";
+}
+
 struct SceneFileTest : ::testing::Test {
   Scene* scene = nullptr;
   void SetUp() override {
@@ -107,6 +115,8 @@ TEST_F(SceneFileTest, ErrorsNameFileObjectAndFieldAndLeaveNothingBehind) {
       {"dangling asset", R"([{"type": "Part", "fields": {"paint": {"id": 5}}}])", {"'paint'", "5"}},
       {"bad asset definition", R"([{"type": "Part", "fields": {"paint": {"shade": 1}}}])", {"'paint'", "colour"}},
       {"element of a list", R"([{"type": "Part", "fields": {"list": [{"object": 1}, 4]}}])", {"'list'", "[1]"}},
+      {"float beyond its range", R"([{"type": "Part", "fields": {"speed": 1e39}}])", {"City/Stop", "'speed'", "range"}},
+      {"integer beyond 32 bits", R"([{"type": "Part", "fields": {"count": 3000000000}}])", {"'count'", "32-bit"}},
   };
   SceneObject& keep = scene->createObject("Keep");
   keep.addComponent<Part>();
@@ -144,6 +154,10 @@ TEST_F(SceneFileTest, RejectsMalformedDocuments) {
       {R"({"format": 1, "objects": [{"name": "A", "rotation": [0, 0, 0, 0]}]})", "rotation"},
       {R"({"format": 1, "objects": [{"id": 1, "name": "A"}, {"id": 1, "name": "B"}]})", "used twice"},
       {R"({"format": 1, "assets": {"glue": []}, "objects": []})", "'glue' is not registered"},
+      {"1e400", "bad.json: not valid JSON"},
+      {R"({"format": 1, "objects": [{"name": "A", "position": [1e400, 0, 0]}]})", "not valid JSON"},
+      {R"({"format": 1, "objects": [{"name": "A", "position": [1e39, 0, 0]}]})", "'A': position"},
+      {deepChildren(30000), "nested deeper than 512 levels"},
   };
   for (auto& [text, expected] : cases) {
     SCOPED_TRACE(text);
@@ -155,6 +169,12 @@ TEST_F(SceneFileTest, RejectsMalformedDocuments) {
     }
     EXPECT_TRUE(scene->objects().empty());
   }
+  // Within the bound, a deep tree builds and goes again.
+  auto roots = build(deepChildren(200), "deep.json");
+  ASSERT_EQ(roots.size(), 1u);
+  EXPECT_EQ(scene->objects().size(), 200u);
+  scene->destroyNow(*roots[0]);
+  EXPECT_TRUE(scene->objects().empty());
 }
 
 TEST_F(SceneFileTest, WrittenSceneReadsBackTheSame) {

@@ -3,6 +3,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <functional>
 #include <set>
 #include <map>
+#include <random>
 #include <sstream>
 #include <thread>
 
@@ -25,6 +27,8 @@
 #include "engine/scene_manager.hpp"
 #include "engine/settings_store.hpp"
 #include "tests/engine/scene_test_types.hpp"
+
+extern char** environ;
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -418,4 +422,63 @@ TEST_F(SettingsTest, KillingTheProcessWhileItSavesNeverLeavesAFileThatFailsToLoa
     EXPECT_EQ(s.getInt("round", -2), round);  // at least the first save of this round landed
     EXPECT_EQ(s.getString("payload").substr(0, big.size()), big);
   }
+}
+
+// The saver program killed a few hundred times at random moments: the file
+// always reads back whole, holding the last round the saver reported or the one
+// it was saving when it died, never an older one and never a mix.
+TEST_F(SettingsTest, ASaverKilledAtRandomMomentsLeavesTheOldOrTheNewFile) {
+  constexpr int kKills = 300;
+  const std::string saver = std::string(STOPLINE_BIN_DIR) + "/settings_saver";
+  ASSERT_TRUE(fs::exists(saver)) << saver;
+  fs::create_directories(fs::path(path()).parent_path());
+  std::mt19937 rng(2026);
+  std::uniform_int_distribution<int> pause(0, 8000);  // microseconds after the first save
+  int reported = 0, oldSeen = 0, newSeen = 0;
+  for (int kill = 0; kill < kKills; ++kill) {
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    posix_spawn_file_actions_addclose(&fa, out[0]);
+    const std::string file = path();
+    char* argv[] = {const_cast<char*>(saver.c_str()), const_cast<char*>(file.c_str()), nullptr};
+    pid_t child = -1;
+    ASSERT_EQ(posix_spawn(&child, saver.c_str(), &fa, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&fa);
+    close(out[1]);
+    // Wait for its first save, then let it run a moment into the next ones.
+    std::string said;
+    char buf[4096];
+    while (said.find('\n') == std::string::npos) {
+      const ssize_t n = read(out[0], buf, sizeof buf);
+      ASSERT_GT(n, 0) << "the saver stopped before its first save";
+      said.append(buf, static_cast<size_t>(n));
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(pause(rng)));
+    ASSERT_EQ(::kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<size_t>(n));
+    close(out[0]);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the saver ended by itself with " << status;
+    // The last complete line is the last round it reported saved.
+    said.erase(said.find_last_of('\n') + 1);
+    said.pop_back();
+    const int last = std::stoi(said.substr(said.find_last_of('\n') + 1));
+    ASSERT_GT(last, reported) << "rounds go on from what the file held";
+    reported = last;
+
+    SettingsStore s;
+    ASSERT_TRUE(s.open(path())) << "kill " << kill;
+    ASSERT_FALSE(s.recoveredFromDamage()) << "kill " << kill;
+    const int round = s.getInt("round", -1);
+    ASSERT_TRUE(round == last || round == last + 1) << "kill " << kill << ": reported " << last << ", file " << round;
+    ASSERT_EQ(s.getString("payload"), std::string(20000, 'x') + std::to_string(round)) << "kill " << kill;
+    (round == last ? oldSeen : newSeen)++;
+    reported = round;
+  }
+  std::printf("kill test: %d kills, file held the last reported round %d times and the round in flight %d times, "
+              "0 damaged\n", kKills, oldSeen, newSeen);
 }

@@ -8,7 +8,10 @@
 #include "engine/scene.hpp"
 #include "engine/scene_manager.hpp"
 #include "engine/settings_store.hpp"
+#include "engine/log.hpp"
 #include "missions/vehicle_config.hpp"
+#include "road/bus_line_controller.hpp"
+#include "road/waypoint.hpp"
 
 namespace fs = std::filesystem;
 
@@ -151,3 +154,55 @@ TEST_F(CatalogueFixture, StartActualMissionRecordsTheShownMission) {
 }
 
 }  // namespace
+
+TEST_F(CatalogueFixture, MissionsNamingWhatTheCityLacksAreRefusedAndTheOthersPlay) {
+  // A city with waypoints 100 and 200 and one bus line.
+  auto& traffic = scene->createObject("TrafficSystem");
+  for (int id : {100, 200}) scene->createObject(Waypoint::nameForId(id), &traffic.transform()).addComponent<Waypoint>();
+  scene->createObject("BusLines").addComponent<BusLineController>();
+  const fs::path dir = dataDir / "Missions" / "SCHOOL_BUS";
+  fs::create_directories(dir);
+  auto file = [&](int n, const std::string& stations, int line) {
+    std::ofstream(dir / (std::to_string(n) + ".txt")) << "StationsCount,2\nTotalDistance,1\nStationsList," << stations
+                                                       << "\nStationsEnabled,1,1,\nInvertedTrack,0,\nIndexBusLine,"
+                                                       << line << "\n";
+  };
+  file(0, "100,200,", 0);
+  file(1, "100,300,", 0);          // no waypoint 300
+  file(2, "100,200,", 4);          // no line 4
+  file(3, "100,2x00,", 0);         // not a number
+  file(4, "100,4294967496,", 0);   // beyond 32 bits
+  file(5, "100,200,", 0);
+  const size_t errorsBefore = engine::errorCount();
+  VehicleConfig& v = bus("SCHOOL_BUS");
+  engine::Engine::get().frame(0.02);
+  ASSERT_EQ(v.missionCount(), 6);
+  const char* refused[] = {nullptr, "SCHOOL_BUS/1: line 3: station 300", "SCHOOL_BUS/2: line 6: bus line 4",
+                           "SCHOOL_BUS/3: line 3: station '2x00'", "SCHOOL_BUS/4: line 3: station '4294967496'", nullptr};
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    v.UnlockMission(i);
+    v.actual_mission_number = i;
+    const std::string problem = (*v.missions)[i].problem;
+    if (refused[i]) {
+      EXPECT_NE(problem.find(refused[i]), std::string::npos) << problem;
+      EXPECT_FALSE(v.CheckIfActualMissionIsUnlocked());
+    } else {
+      EXPECT_EQ(problem, "");
+      EXPECT_TRUE(v.CheckIfActualMissionIsUnlocked());
+    }
+  }
+  EXPECT_EQ(engine::errorCount() - errorsBefore, 4u) << "one log line per refused mission";
+}
+
+TEST_F(CatalogueFixture, AMissingFirstFileRefusesItsSlotInsteadOfShiftingSilently) {
+  writeMissions("SCHOOL_BUS", 4);
+  fs::remove(dataDir / "Missions" / "SCHOOL_BUS" / "0.txt");
+  VehicleConfig& v = bus("SCHOOL_BUS");
+  engine::Engine::get().frame(0.02);
+  ASSERT_EQ(v.missionCount(), 3);
+  EXPECT_NE((*v.missions)[0].problem.find("Missions/SCHOOL_BUS/0 is missing"), std::string::npos);
+  EXPECT_FALSE(v.CheckIfActualMissionIsUnlocked());
+  EXPECT_EQ((*v.missions)[1].problem, "");
+  EXPECT_EQ((*v.missions)[1].StationList.front(), 101);
+}
