@@ -28,6 +28,7 @@ fs::path folder() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   engine::setLogLevel(engine::LogLevel::error);
+  folder();  // made before the clean-up is registered, so it outlives it
   std::atexit([] {
     std::error_code ec;
     fs::remove_all(folder(), ec);
