@@ -33,7 +33,8 @@ void buildGuide(engine::Scene& s, const Hud& hud, const MenuUi& menu) {
   g.nextStopText = &bar(s, h, "GuideNextStop", at({0.f, 1.f}), {16.f, -16.f}, {620.f, 44.f}, kBar, 18.f, nullptr);
   g.nextStopText->alignment = Alignment::MiddleLeft;
   SceneObject* docking = nullptr;
-  g.dockingText = &bar(s, h, "GuideDocking", at({0.5f, 0.5f}), {0.f, 120.f}, {520.f, 56.f},
+  // Under the mission panels' place at the top, so a short screen keeps them apart.
+  g.dockingText = &bar(s, h, "GuideDocking", at({0.5f, 1.f}), {0.f, -240.f}, {520.f, 56.f},
                        {0.1f, 0.36f, 0.62f, 0.9f}, 22.f, &docking);
   g.dockingPanel = docking;
   docking->setActive(false);
@@ -43,7 +44,7 @@ void buildGuide(engine::Scene& s, const Hud& hud, const MenuUi& menu) {
   g.messagePanel = message;
   message->setActive(false);
   SceneObject* wrong = nullptr;
-  auto& w = bar(s, h, "GuideWrongWay", at({0.5f, 0.5f}), {0.f, 60.f}, {560.f, 52.f}, {0.8f, 0.16f, 0.13f, 0.92f},
+  auto& w = bar(s, h, "GuideWrongWay", at({0.5f, 1.f}), {0.f, -304.f}, {560.f, 52.f}, {0.8f, 0.16f, 0.13f, 0.92f},
                 20.f, &wrong);
   w.text = "\u26A0 Wrong way \u2014 turn back onto the pink route";
   g.wrongWayPanel = wrong;

@@ -21,7 +21,7 @@ using engine::Alignment;
 using engine::SceneObject;
 using engine::Vec2;
 
-constexpr float kButton = 68.f, kGap = 10.f;
+constexpr float kButton = 68.f, kGap = 8.f;  // a thumb's margin; keeps the row clear of the steering on 4:3
 const engine::Color kButtonFill{0.1f, 0.11f, 0.13f, 0.78f};
 const engine::Color kLit{1.f, 0.76f, 0.05f, 1.f};
 
@@ -59,7 +59,8 @@ engine::Button& hudButton(engine::Scene& s, SceneObject& row, const std::string&
 // A mission panel: icon disc, headline and one line of explanation on a card.
 SceneObject& panel(engine::Scene& s, SceneObject& parent, const std::string& name, const engine::Color& colour,
                    const char* icon, const char* headline, const char* line) {
-  auto& r = uiRect(s, parent, name, at({0.5f, 1.f}), {0.f, -96.f}, {560.f, 112.f});
+  // Below the next-stop and stop-served bars.
+  auto& r = uiRect(s, parent, name, at({0.5f, 1.f}), {0.f, -120.f}, {560.f, 112.f});
   uiImage(r.object(), kCard).hitTest = false;
   auto& band = uiRect(s, r.object(), "Band", Anchor{{0.f, 0.f}, {0.f, 1.f}, {0.f, 0.5f}}, {0.f, 0.f}, {12.f, 0.f});
   uiImage(band.object(), colour).hitTest = false;

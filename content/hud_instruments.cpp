@@ -181,22 +181,26 @@ struct Dial {
 
 // A dial with its numbers round the scale, a needle and a readout.
 Dial dial(engine::Scene& s, SceneObject& hud, const char* name, const std::shared_ptr<engine::Sprite>& picture,
-          float x, int labels, float labelStep, const char* unit) {
+          float x, int labels, float labelStep, const char* unit, const char* scale = nullptr) {
   auto& r = uiRect(s, hud, name, at({0.5f, 0.f}), {x, 92.f}, {kDial, kDial});
   uiImage(r.object(), engine::Color(1.f), picture).hitTest = false;
   const float labelRadius = kDial * 0.5f * 0.56f;
   for (int i = 0; i <= labels; ++i) {
     const Vec2 at = dialDirection(float(i) / float(labels)) * labelRadius;
     const int n = int(std::lround(float(i) * labelStep));
-    uiText(s, r.object(), "Mark" + std::to_string(n), std::to_string(n), 13.f, Alignment::MiddleCenter, kInkLight,
+    uiText(s, r.object(), "Mark" + std::to_string(n), std::to_string(n), 14.f, Alignment::MiddleCenter, kInkLight,
            kCentre, at, {34.f, 16.f});
   }
   Dial d;
   // The readout sits low between the zero and full-scale numbers.
-  d.value = &uiText(s, r.object(), "Value", "0", 18.f, Alignment::MiddleCenter, kInkLight, kCentre, {0.f, -40.f},
+  d.value = &uiText(s, r.object(), "Value", "0", 18.f, Alignment::MiddleCenter, kInkLight, kCentre, {0.f, -37.f},
                     {60.f, 22.f});
-  uiText(s, r.object(), "Unit", unit, 10.f, Alignment::MiddleCenter, {0.8f, 0.82f, 0.86f, 1.f}, kCentre,
-         {0.f, -56.f}, {90.f, 12.f});
+  uiText(s, r.object(), "Unit", unit, 14.f, Alignment::MiddleCenter, {0.8f, 0.82f, 0.86f, 1.f}, kCentre,
+         {0.f, -56.f}, {90.f, 16.f});
+  // What the numbers round the scale count in, when not the readout's unit.
+  if (scale)
+    uiText(s, r.object(), "Scale", scale, 14.f, Alignment::MiddleCenter, {0.8f, 0.82f, 0.86f, 1.f}, kCentre,
+           {0.f, 19.f}, {70.f, 16.f});
   auto& n = uiRect(s, r.object(), "Needle", Anchor{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.04f}}, {0.f, 0.f},
                    {9.f, kDial * 0.43f});
   d.needle = &uiImage(n.object(), {1.f, 0.36f, 0.12f, 1.f}, pictures().needleSprite);
@@ -214,7 +218,8 @@ std::vector<std::shared_ptr<engine::Texture>> instrumentTextures() {
 }
 
 void buildGauges(engine::Scene& s, SceneObject& hud) {
-  const Dial speed = dial(s, hud, "Speedometer", pictures().speedDialSprite, -262.f, kSpeedLabels,
+  // Close enough to the middle to clear the wheel and the pedals on a 4:3 screen.
+  const Dial speed = dial(s, hud, "Speedometer", pictures().speedDialSprite, -190.f, kSpeedLabels,
                           kMaxSpeed / float(kSpeedLabels), "km/h");
   auto& sc = speed.value->object().transform().parent()->object().addComponent<SpeedometerController>();
   sc.maxDisplayedSpeed = kMaxSpeed;
@@ -223,7 +228,8 @@ void buildGauges(engine::Scene& s, SceneObject& hud) {
   sc.needleOffset = kZeroAngle;
   sc.show(0.f);
 
-  const Dial rpm = dial(s, hud, "Tachometer", pictures().rpmDialSprite, 262.f, kRpmLabels, 1.f, "x1000 rpm");
+  const Dial rpm = dial(s, hud, "Tachometer", pictures().rpmDialSprite, 190.f, kRpmLabels, 1.f, "rpm",
+                        "\u00D71000");
   auto& tc = rpm.value->object().transform().parent()->object().addComponent<TachometerController>();
   tc.maxDisplayedRMP = kMaxDisplayedRMP;
   tc.textRMP = rpm.value;
