@@ -162,6 +162,14 @@ void PhysicsWorld::removeBody(RigidBody& r) {
   for (ColliderEntry* p : b->parts) impl_->pairGone(p);
   for (ColliderEntry* p : b->attached) impl_->pairGone(p);
   impl_->unbuildBody(*b);
+  // Its solid colliders were parts of its shape: they must not point at the
+  // entry about to go (the subtree's unbuild below would reach it through them).
+  for (auto& e : impl_->colliders)
+    if (e->body == b) {
+      e->body = nullptr;
+      e->role = ColliderRole::unbuilt;
+      e->shape.reset();
+    }
   r.entry_ = nullptr;
   Impl::swapRemove(impl_->bodies, b);
   impl_->unbuildSubtree(r.object());
