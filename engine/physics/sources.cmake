@@ -5,6 +5,7 @@ list(APPEND ENGINE_SOURCES
   physics/physics_registration.cpp
   physics/physics_world.cpp
   physics/rigid_body.cpp
+  physics/stepped_world.cpp
   physics/volume_pairs.cpp
   physics/wheel.cpp
   physics/wheel_detail.cpp

@@ -117,6 +117,30 @@ using PairKey = std::pair<ColliderEntry*, ColliderEntry*>;  // (trigger, other)
 BodyEntry* bodyOf(const btCollisionObject* o);
 ColliderEntry* colliderOf(const btCollisionObject* o, int childIndex);
 
+// The dynamics world with per-step passes that skip quiet objects (static, not
+// a body, asleep: still colliders). With the city's thousands of them, walking
+// the whole object array for boxes, kinematic state and islands each step cost
+// more than the bodies. What Bullet would do to a quiet object each step is
+// done once, when the set of objects changes.
+class SteppedWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void addCollisionObject(btCollisionObject* o, int group = btBroadphaseProxy::StaticFilter,
+                          int mask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter) override;
+  void removeCollisionObject(btCollisionObject* o) override;
+  void removeRigidBody(btRigidBody* b) override;
+  void updateAabbs() override;
+
+ protected:
+  void saveKinematicState(btScalar dt) override;
+  void calculateSimulationIslands() override;
+
+ private:
+  void refresh();
+  btAlignedObjectArray<btCollisionObject*> lively_;
+  bool dirty_ = true;
+};
+
 }  // namespace engine::physics_detail
 
 namespace engine {
@@ -130,7 +154,7 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  physics_detail::SteppedWorld world{&dispatcher, &broadphase, &solver, &config};
   std::unique_ptr<btOverlapFilterCallback> filter;
   std::array<uint32_t, 32> layerMask;
 

@@ -1,0 +1,103 @@
+// Bullet's per-step passes over every object, limited to the objects that take
+// part; each keeps the order and the result of the pass it replaces.
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
+#include "engine/physics/world_impl.hpp"
+
+namespace engine::physics_detail {
+
+namespace {
+bool quiet(const btCollisionObject* o) {
+  return o->isStaticObject() && !btRigidBody::upcast(o) && o->getActivationState() == ISLAND_SLEEPING;
+}
+}  // namespace
+
+void SteppedWorld::addCollisionObject(btCollisionObject* o, int group, int mask) {
+  btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
+  dirty_ = true;
+}
+
+void SteppedWorld::removeCollisionObject(btCollisionObject* o) {
+  btDiscreteDynamicsWorld::removeCollisionObject(o);
+  dirty_ = true;
+}
+
+void SteppedWorld::removeRigidBody(btRigidBody* b) {
+  btDiscreteDynamicsWorld::removeRigidBody(b);
+  dirty_ = true;
+}
+
+// Only at a step's start: still colliders are put to sleep right after they are added.
+void SteppedWorld::refresh() {
+  if (!dirty_) return;
+  dirty_ = false;
+  lively_.resize(0);
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    btCollisionObject* o = m_collisionObjects[i];
+    if (!quiet(o)) {
+      lively_.push_back(o);
+      continue;
+    }
+    // Where the island passes leave a static object every step.
+    o->setIslandTag(-1);
+    o->setCompanionId(-2);
+    o->setHitFraction(btScalar(1));
+  }
+}
+
+void SteppedWorld::saveKinematicState(btScalar dt) {
+  refresh();
+  for (int i = 0; i < lively_.size(); ++i) {
+    btRigidBody* b = btRigidBody::upcast(lively_[i]);
+    if (b && b->getActivationState() != ISLAND_SLEEPING && b->isKinematicObject()) b->saveKinematicState(dt);
+  }
+}
+
+void SteppedWorld::updateAabbs() {
+  if (getForceUpdateAllAabbs()) return btDiscreteDynamicsWorld::updateAabbs();
+  refresh();
+  for (int i = 0; i < lively_.size(); ++i)
+    if (lively_[i]->isActive()) updateSingleAabb(lively_[i]);
+}
+
+void SteppedWorld::calculateSimulationIslands() {
+  refresh();
+  btSimulationIslandManager& islands = *getSimulationIslandManager();
+  int index = 0;
+  for (int i = 0; i < lively_.size(); ++i) {
+    btCollisionObject* o = lively_[i];
+    if (!o->isStaticOrKinematicObject()) o->setIslandTag(index++);
+    o->setCompanionId(-1);
+    o->setHitFraction(btScalar(1));
+  }
+  islands.initUnionFind(index);
+  islands.findUnions(getDispatcher(), this);
+  btUnionFind& uf = islands.getUnionFind();
+  auto moving = [](const btCollisionObject* o) { return o && !o->isStaticOrKinematicObject(); };
+  // Speculative contacts and enabled constraints join islands too.
+  for (int i = 0; i < m_predictiveManifolds.size(); ++i) {
+    const btPersistentManifold* m = m_predictiveManifolds[i];
+    if (moving(m->getBody0()) && moving(m->getBody1()))
+      uf.unite(m->getBody0()->getIslandTag(), m->getBody1()->getIslandTag());
+  }
+  for (int i = 0; i < m_constraints.size(); ++i) {
+    const btTypedConstraint* c = m_constraints[i];
+    if (c->isEnabled() && moving(&c->getRigidBodyA()) && moving(&c->getRigidBodyB()))
+      uf.unite(c->getRigidBodyA().getIslandTag(), c->getRigidBodyB().getIslandTag());
+  }
+  index = 0;
+  for (int i = 0; i < lively_.size(); ++i) {
+    btCollisionObject* o = lively_[i];
+    if (!o->isStaticOrKinematicObject()) {
+      o->setIslandTag(uf.find(index));
+      uf.getElement(index).m_sz = o->getWorldArrayIndex();  // islands are built from the world's array
+      o->setCompanionId(-1);
+      ++index;
+    } else {
+      o->setIslandTag(-1);
+      o->setCompanionId(-2);
+    }
+  }
+}
+
+}  // namespace engine::physics_detail
