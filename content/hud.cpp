@@ -22,7 +22,8 @@ using engine::SceneObject;
 using engine::Vec2;
 
 constexpr float kButton = 68.f, kGap = 8.f;  // a thumb's margin; keeps the row clear of the steering on 4:3
-const engine::Color kButtonFill{0.1f, 0.11f, 0.13f, 0.78f};
+// Opaque enough that the route line under the row does not tint a switch as if it were lit.
+const engine::Color kButtonFill{0.1f, 0.11f, 0.13f, 0.92f};
 const engine::Color kLit{1.f, 0.76f, 0.05f, 1.f};
 
 // A HUD switch: icon and word on a dark square; while on, a lit bar under the

@@ -313,7 +313,7 @@ SceneObject& buildPausePanel(engine::Scene& s, SceneObject& hud, engine::RawImag
   pause.pausePanel = &panel;
   // The HUD's pause button, left of the minimap.
   auto& button = uiButton(s, hud, "ButtonPause", "", 14.f, at({1.f, 1.f}), {-16.f - 236.f - 12.f, -16.f},
-                          {68.f, 68.f}, {0.1f, 0.11f, 0.13f, 0.78f}, kInkLight);
+                          {68.f, 68.f}, {0.1f, 0.11f, 0.13f, 0.92f}, kInkLight);
   uiText(s, button.object(), "Icon", "II", 26.f, Alignment::MiddleCenter, kInkLight,
          Anchor{{0.f, 1.f}, {1.f, 1.f}, {0.5f, 1.f}}, {0.f, -4.f}, {0.f, 40.f});
   uiText(s, button.object(), "Label", "Pause", 14.f, Alignment::MiddleCenter, kInkLight,
