@@ -68,6 +68,9 @@ PhysicsWorld::Impl::Impl(Scene& s) : scene(s) {
   world.getPairCache()->setOverlapFilterCallback(filter.get());
   world.setGravity(btVector3(0, -9.81f, 0));
   world.setForceUpdateAllAabbs(false);
+  // A moving proxy's box is stretched ahead by half its size, so a car looks for
+  // new neighbours among the city's colliders every few steps instead of every step.
+  broadphase.m_prediction = 0.5f;
 }
 
 PhysicsWorld::Impl::~Impl() {

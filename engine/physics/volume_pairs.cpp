@@ -73,13 +73,12 @@ void PhysicsWorld::Impl::collectVolumePairs(std::vector<PairKey>& now) {
   Candidates cands;
   cands.out = &found;
 
-  // One shape of a mover (a part of a body's compound, or a whole object) against the volumes near it.
+  // One shape of a mover (a part of a body's compound, or a whole object) against
+  // the volumes found near it.
   auto test = [&](btCollisionObject* mover, ColliderEntry* part, const btCollisionShape* shape,
                   const btTransform& pose) {
     btVector3 lo, hi;
     shape->getAabb(pose, lo, hi);
-    found.clear();
-    volumeBroadphase.aabbTest(lo, hi, cands);
     const uint32_t sees = layerMask[mover->getUserIndex2() & 31];
     for (btCollisionObject* v : found) {
       if (!((sees >> (v->getUserIndex2() & 31)) & 1u) || !aabbsOverlap(lo, hi, v->getBroadphaseHandle())) continue;
@@ -103,16 +102,36 @@ void PhysicsWorld::Impl::collectVolumePairs(std::vector<PairKey>& now) {
       if (part->collider->isTrigger) now.emplace_back(part, ve);
     }
   };
+  auto near = [&](const btVector3& lo, const btVector3& hi) {
+    found.clear();
+    volumeBroadphase.aabbTest(lo, hi, cands);
+  };
 
   for (auto& b : bodies) {
     if (!b->body || !b->body->isActive()) continue;
+    // One look-up for the whole body and what rides on it; its parts sort out the rest.
+    btVector3 lo, hi;
+    b->body->getAabb(lo, hi);
+    for (ColliderEntry* a : b->attached) {
+      btVector3 alo, ahi;
+      a->object->getCollisionShape()->getAabb(a->object->getWorldTransform(), alo, ahi);
+      lo.setMin(alo);
+      hi.setMax(ahi);
+    }
+    near(lo, hi);
+    if (found.empty()) continue;
     const btTransform& T = b->body->getWorldTransform();
     for (int i = 0; i < b->compound->getNumChildShapes() && i < static_cast<int>(b->parts.size()); ++i)
       test(b->body.get(), b->parts[i], b->compound->getChildShape(i), T * b->compound->getChildTransform(i));
     for (ColliderEntry* a : b->attached) test(a->object.get(), a, a->shape.get(), a->object->getWorldTransform());
   }
   for (ColliderEntry* e : moved)
-    if (e->object) test(e->object.get(), e, e->shape.get(), e->object->getWorldTransform());
+    if (e->object) {
+      btVector3 lo, hi;
+      e->shape->getAabb(e->object->getWorldTransform(), lo, hi);
+      near(lo, hi);
+      test(e->object.get(), e, e->shape.get(), e->object->getWorldTransform());
+    }
 }
 
 }  // namespace engine
