@@ -89,13 +89,17 @@ describe('settings in the browser database', () => {
     // The next page sees the aside copy in the database, and no damaged store.
     await p.page.reload();
     await gameStarted(p);
-    const files = await p.page.evaluate(() => ({
-      bad: FS.analyzePath('/persist/stopline/settings.json.bad').exists,
-      badText: FS.analyzePath('/persist/stopline/settings.json.bad').exists
-        ? FS.readFile('/persist/stopline/settings.json.bad', { encoding: 'utf8' }) : '',
-      store: FS.analyzePath('/persist/stopline/settings.json').exists
-        ? FS.readFile('/persist/stopline/settings.json', { encoding: 'utf8' }) : '',
-    }));
+    // Each damage gets its own time-stamped copy beside the store.
+    const files = await p.page.evaluate(() => {
+      const dir = '/persist/stopline';
+      const aside = FS.readdir(dir).find((n) => n.startsWith('settings.json.bad'));
+      return {
+        bad: !!aside,
+        badText: aside ? FS.readFile(`${dir}/${aside}`, { encoding: 'utf8' }) : '',
+        store: FS.analyzePath(`${dir}/settings.json`).exists
+          ? FS.readFile(`${dir}/settings.json`, { encoding: 'utf8' }) : '',
+      };
+    });
     assert.ok(files.bad, 'the damaged store was not kept aside');
     assert.match(files.badText, /"unlocked": $/);
     assert.ok(!files.store.includes('"unlocked": \n') && !/"unlocked": $/.test(files.store), files.store);
