@@ -40,7 +40,7 @@ void BusPhysicsController::applyTuning() {
     if (i < tuning.wheels.size()) {
       s = tuning.wheels[i];
     } else {
-      // Without a spec: wheels ahead of the centre steer, the others drive and hold.
+      // No tuning for this wheel: wheels ahead of the centre steer, the others drive and hold.
       const float z = transform().inverseTransformPoint(w.transform().position()).z;
       s.steered = z > tuning.centerOfMass.z;
       s.driven = s.handBrake = !s.steered;
