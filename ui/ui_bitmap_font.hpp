@@ -16,7 +16,7 @@
 
 namespace engine {
 class ContentFitter;
-class Sprite;
+struct Sprite;
 class Transform;
 class VerticalLayoutGroup;
 }  // namespace engine

@@ -99,8 +99,9 @@ TEST_P(HudLayout, ControlsAndGaugesKeepTheirOwnPlaceOnScreen) {
     EXPECT_TRUE(b.lo.x >= -0.5f && b.lo.y >= -0.5f && b.hi.x <= size.x + 0.5f && b.hi.y <= size.y + 0.5f)
         << b.name << " leaves the " << size.x << "x" << size.y << " screen: (" << b.lo.x << ", " << b.lo.y
         << ")-(" << b.hi.x << ", " << b.hi.y << ")";
-    if (b.touch)
+    if (b.touch) {
       EXPECT_TRUE(b.hi.x - b.lo.x >= 48.f && b.hi.y - b.lo.y >= 48.f) << b.name << " is too small to press";
+    }
   }
   for (size_t i = 0; i < boxes.size(); ++i)
     for (size_t j = i + 1; j < boxes.size(); ++j) {

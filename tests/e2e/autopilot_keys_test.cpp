@@ -36,7 +36,7 @@ TEST_F(KeyHandsTest, KeysOnlyDecidedNoFasterThanAPlayerAndLate) {
     Engine::get().frame(dt);
     EXPECT_EQ(input->axis("Vertical"), 0.f);
     if (hands.held() != before) {
-      if (lastChange >= 0.0) EXPECT_GE(t - lastChange, 0.15 - 1e-6) << "keys changed again at " << t << " s";
+      if (lastChange >= 0.0) { EXPECT_GE(t - lastChange, 0.15 - 1e-6) << "keys changed again at " << t << " s"; }
       lastChange = t;
       before = hands.held();
     }

@@ -93,7 +93,7 @@ TEST_F(RoadSenseTest, LightAheadHoldsTheFrontShortOfItsLine) {
     l.currentStatus = r.status;
     const std::optional<float> hold = sense.holdFront(route, r.front, r.speed, bus, now += 0.1);
     EXPECT_EQ(hold.has_value(), r.holds) << r.what;
-    if (hold && r.holds) EXPECT_NEAR(*hold, 98.5f, 0.1f) << r.what;
+    if (hold && r.holds) { EXPECT_NEAR(*hold, 98.5f, 0.1f) << r.what; }
   }
 }
 
@@ -131,7 +131,7 @@ TEST_F(RoadSenseTest, CarsInTheWayHoldTheBusThoseBesideOrGoingAwayDoNot) {
     sense.setRoute(*scene, route);
     const std::optional<float> hold = sense.holdFront(route, 10.f, 8.f, bus, 1.0);
     EXPECT_EQ(hold.has_value(), r.holds) << r.what;
-    if (hold && r.holds) EXPECT_LE(*hold, r.before) << r.what;
+    if (hold && r.holds) { EXPECT_LE(*hold, r.before) << r.what; }
   }
 }
 

@@ -204,11 +204,11 @@ TEST_F(FadeTest, FadeInHoldsTheEventForTheEighthPassAndIdlesOnTheSixteenth) {
   for (int pass = 1; pass <= 16; ++pass) {
     fade->step();
     SCOPED_TRACE(pass);
-    if (pass < 7) EXPECT_EQ(fade->status, ScreenFade::Status::fade_in);
-    if (pass == 7) EXPECT_EQ(fade->status, ScreenFade::Status::fade_max);
+    if (pass < 7) { EXPECT_EQ(fade->status, ScreenFade::Status::fade_in); }
+    if (pass == 7) { EXPECT_EQ(fade->status, ScreenFade::Status::fade_max); }
     EXPECT_EQ(listener.calls, pass >= 8 ? 1 : 0);
-    if (pass == 8) EXPECT_FLOAT_EQ(picture->color.a, 1.15f);
-    if (pass >= 8 && pass < 16) EXPECT_EQ(fade->status, ScreenFade::Status::fade_out);
+    if (pass == 8) { EXPECT_FLOAT_EQ(picture->color.a, 1.15f); }
+    if (pass >= 8 && pass < 16) { EXPECT_EQ(fade->status, ScreenFade::Status::fade_out); }
   }
   EXPECT_EQ(fade->status, ScreenFade::Status::idle);
   EXPECT_FLOAT_EQ(picture->color.a, 0.f);
