@@ -78,6 +78,9 @@ int main(int argc, char** argv) {
     for (auto& n : engine.scenes().names()) known += (known.empty() ? "" : ", ") + n;
     return fail("unknown scene '" + sceneName + "' (scenes: " + known + ")");
   }
+  // The splash has the game scene read ahead; asked now, the read runs while
+  // the window and the graphics driver open.
+  if (sceneName == "Splash" && engine.scenes().has("GameScene")) engine.scenes().prepare("GameScene");
   std::string demoSettings;
   if (!setupPlatform(opt, error)) {
     // Started with no flags where no display opens (a server, a container): show

@@ -19,7 +19,13 @@ namespace engine {
 Engine::Engine()
     : scenes_(std::make_unique<SceneManager>()),
       resources_(std::make_unique<Resources>()),
-      settings_(std::make_unique<SettingsStore>()) {}
+      settings_(std::make_unique<SettingsStore>()) {
+  scenes_->setPreparer([this](Scene& next, std::chrono::steady_clock::time_point deadline) {
+    for (auto& s : systems_)
+      if (!s->prepareScene(next, deadline)) return false;
+    return true;
+  });
+}
 
 Engine::~Engine() {
   // Scenes go before the systems their components may talk to.

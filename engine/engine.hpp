@@ -1,5 +1,6 @@
 #pragma once
 // The one engine context: clock, registry, scenes and the platform systems.
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,10 @@ class EngineSystem {
   virtual void beginFrame(Scene* /*scene*/) {}  // step 1: events, input, pointer
   virtual void render(Scene& /*scene*/) {}      // step 7
   virtual void endFrame() {}                    // after deferred destructions: present
+  // A scene built in the background, before it becomes active: work its first
+  // frame would do (merging, uploads) done ahead until `deadline`. True when
+  // nothing is left.
+  virtual bool prepareScene(Scene& /*next*/, std::chrono::steady_clock::time_point /*deadline*/) { return true; }
 };
 
 class Engine {

@@ -62,6 +62,7 @@ class BackgroundLoad : public LoadOperation {
   // Main thread only. The builder goes before the scene it builds into.
   std::unique_ptr<Scene> scene;
   std::unique_ptr<SceneBuilder> builder;
+  bool ready = false;  // built, and the systems' preparation done
 
  private:
   float progress_ = 0.f;
@@ -92,6 +93,19 @@ struct SceneManager::Impl {
   std::string activeName;
   std::shared_ptr<BackgroundLoad> background;
   std::shared_ptr<BackgroundLoad> prepared;  // parsing ahead of its load
+  // Frees parsed documents that are no longer needed.
+  std::thread reaper;
+
+  // A city's parsed text is hundreds of thousands of small allocations: freeing
+  // them took a frame of its own on the main thread, so a worker does it.
+  void release(std::shared_ptr<SceneDocument> doc) {
+    if (!doc || !kHostThreads) return;
+    if (reaper.joinable()) reaper.join();
+    reaper = std::thread([d = std::move(doc)]() mutable { d.reset(); });
+  }
+  ~Impl() {
+    if (reaper.joinable()) reaper.join();
+  }
 };
 
 SceneManager::SceneManager() : impl_(std::make_unique<Impl>()) {}
@@ -256,17 +270,29 @@ void SceneManager::advanceLoad(std::shared_ptr<BackgroundLoad>& slot, bool activ
       return;  // the parse result arrived this frame; building starts with the next
     }
   }
+  using SteadyClock = std::chrono::steady_clock;
+  const double budget = sliceBudget();
+  const SteadyClock::time_point deadline =
+      SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(budget));
   if (op->builder) {
     try {
-      const bool finished = op->builder->step(sliceBudget());
-      lastSliceEnd_ = std::chrono::steady_clock::now();
+      const bool finished = op->builder->step(budget);
+      lastSliceEnd_ = SteadyClock::now();
       op->report(kParsed + (kBuilt - kParsed) * op->builder->progress());
       if (!finished) return;
     } catch (const std::exception& e) {
       return failWith("scene '" + op->name + "' failed to load: " + e.what());
     }
     op->builder.reset();
+    impl_->release(std::move(op->doc));
   }
+  // What is left of the slice goes to the preparation (the whole switch waits for it).
+  if (!op->ready && preparer_) {
+    op->ready = preparer_(*op->scene, deadline);
+    lastSliceEnd_ = SteadyClock::now();
+    if (!op->ready) return;
+  }
+  op->ready = true;
   if (!activateWhenDone) return;
   slot.reset();
   std::unique_ptr<Scene> next = std::move(op->scene);

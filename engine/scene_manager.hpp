@@ -57,6 +57,10 @@ class SceneManager {
   // being a whole 30 fps frame.
   void setBackgroundPriority(LoadPriority p);
   double backgroundBudget() const { return budget_; }
+  // Runs in the slices between a background build's end and the switch, until
+  // it returns true (the engine's systems get ready for the new scene).
+  using Preparer = std::function<bool(Scene&, std::chrono::steady_clock::time_point deadline)>;
+  void setPreparer(Preparer p) { preparer_ = std::move(p); }
   bool loadingInBackground() const;
 
   Scene* active() const { return active_.get(); }
@@ -82,6 +86,7 @@ class SceneManager {
   double budget_ = 0.008;
   bool keepFrameRate_ = false;
   std::chrono::steady_clock::time_point lastSliceEnd_{};
+  Preparer preparer_;
   std::unique_ptr<Impl> impl_;
   std::unique_ptr<Scene> active_;
   std::vector<std::function<void(Scene&)>> listeners_;

@@ -88,8 +88,10 @@ void SplashController::onStart() {
   } else {
     engine::Engine::get().clock().setTargetFrameRate(120);
   }
-  // The game scene's file is read while the splash shows, so the loading screen
-  // only has to build it.
+  // The game scene's file is read and built while the splash shows, in slices
+  // that leave the splash 30 frames a second, so the loading screen has little
+  // left to do.
+  engine::Engine::get().scenes().setBackgroundPriority(engine::LoadPriority::low);
   engine::Engine::get().scenes().prepare(kGameScene);
   startTimer("loadGame", 0.5f);
 }

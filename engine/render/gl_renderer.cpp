@@ -121,6 +121,9 @@ int GlRenderer::height() const { return std::max(1, window_->pixelHeight()); }
 
 void GlRenderer::applyVsync(bool on) { window_->setVsync(on); }
 
+void GlRenderer::upload(Mesh& mesh) { res_->mesh(mesh); }
+void GlRenderer::upload(Texture& texture) { res_->bindTexture(texture); }
+
 void GlRenderer::freeTarget(Target& t) {
   if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
   if (t.color) glDeleteRenderbuffers(1, &t.color);
@@ -161,6 +164,15 @@ void GlRenderer::beginDraw() {
   glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, t.w, t.h);
+  if (skyReadyFor_ != t.fbo) {
+    // The first sky into a picture can cost a driver tens of milliseconds (a
+    // software one compiles the shader for that state then): pay it here, while
+    // a splash or a loading screen shows, under the clear that follows.
+    skyReadyFor_ = t.fbo;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    drawSkyTriangle(Mat4(1.f), Vec3(0.f), Vec3(0.f));
+  }
   glDepthMask(GL_TRUE);
   glClearColor(0.f, 0.f, 0.f, 1.f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -243,18 +255,21 @@ void GlRenderer::drawPictures(const CameraPass& pass) {
 // A full-screen triangle at the far plane: only pixels nothing covered take it.
 void GlRenderer::drawSky(const CameraPass& pass) {
   const LightingState& L = pass.lighting;
+  drawSkyTriangle(glm::inverse(pass.projection * pass.view), Vec3(L.skyTop), Vec3(L.skyHorizon));
+  ++stats_.drawCalls;
+}
+
+void GlRenderer::drawSkyTriangle(const Mat4& inverseViewProjection, const Vec3& top, const Vec3& horizon) {
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   glUseProgram(skyProgram_);
   currentSurface_ = -1;
-  const Mat4 inv = glm::inverse(pass.projection * pass.view);
-  glUniformMatrix4fv(skyInverse_, 1, GL_FALSE, glm::value_ptr(inv));
-  glUniform3fv(skyTop_, 1, glm::value_ptr(Vec3(L.skyTop)));
-  glUniform3fv(skyHorizon_, 1, glm::value_ptr(Vec3(L.skyHorizon)));
+  glUniformMatrix4fv(skyInverse_, 1, GL_FALSE, glm::value_ptr(inverseViewProjection));
+  glUniform3fv(skyTop_, 1, glm::value_ptr(top));
+  glUniform3fv(skyHorizon_, 1, glm::value_ptr(horizon));
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
-  ++stats_.drawCalls;
   glDepthMask(GL_TRUE);
 }
 

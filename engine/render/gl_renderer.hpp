@@ -41,6 +41,8 @@ class GlRenderer : public Renderer {
   void drawUi(const UiDrawList& list) override;
   void present() override;
   void applyVsync(bool on) override;
+  void upload(Mesh& mesh) override;
+  void upload(Texture& texture) override;
 
  private:
   struct Target {
@@ -58,6 +60,7 @@ class GlRenderer : public Renderer {
   // The untextured or the textured surface program, made current when it is not.
   SurfaceProgram& useSurface(bool textured);
   void drawSky(const CameraPass& pass);
+  void drawSkyTriangle(const Mat4& inverseViewProjection, const Vec3& top, const Vec3& horizon);
   void ensureTarget(Target& t, int w, int h, int samples, bool depth);
   static void freeTarget(Target& t);
   void resolvePicture();
@@ -78,6 +81,7 @@ class GlRenderer : public Renderer {
   Target composite_, scene_, resolve_;
   bool direct_ = true;       // the 3D picture is drawn straight into the window-sized one
   bool sceneDrawn_ = false;  // this frame
+  GLuint skyReadyFor_ = 0;   // the picture the sky was first drawn into
   bool pacing_ = true;
   Mesh lines_;
   FramePacer pacer_;

@@ -52,6 +52,55 @@ void Renderer::collect(Scene& scene) {
   std::stable_sort(cameras_.begin(), cameras_.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
 }
 
+namespace {
+// How far the readying of a scene went; it goes with the scene.
+struct PendingUploads : SceneService {
+  explicit PendingUploads(Scene&) {}
+  bool listed = false;
+  std::vector<MeshRenderer*> statics, others;
+  size_t uploaded = 0;
+};
+}  // namespace
+
+bool Renderer::prepareScene(Scene& next, std::chrono::steady_clock::time_point deadline) {
+  // Headless runs merge nothing and have nothing to upload.
+  if (!hasGpu()) return true;
+  auto& p = next.service<PendingUploads>();
+  if (!p.listed) {
+    p.listed = true;
+    for (MeshRenderer* r : next.findComponents<MeshRenderer>(true)) {
+      if (!r->isActiveAndEnabled() || !r->mesh || r->materials.empty()) continue;
+      (StaticBatches::batchable(*r) ? p.statics : p.others).push_back(r);
+    }
+  }
+  auto& batches = next.service<StaticBatches>();
+  if (!batches.prepare(p.statics, deadline)) return false;
+  // The merged meshes first, then what is drawn on its own; a mesh or texture
+  // already on the GPU costs a look only.
+  std::vector<Mesh*> meshes;
+  std::vector<Texture*> textures;
+  for (const StaticBatches::Batch* b : batches.all()) {
+    if (b->mesh) meshes.push_back(b->mesh.get());
+    if (b->texture) textures.push_back(b->texture.get());
+  }
+  for (MeshRenderer* r : p.others) {
+    meshes.push_back(r->mesh.get());
+    for (const auto& m : r->materials)
+      if (m && m->texture) textures.push_back(m->texture.get());
+  }
+  const size_t total = meshes.size() + textures.size();
+  for (; p.uploaded < total; ++p.uploaded) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    if (p.uploaded < meshes.size())
+      upload(*meshes[p.uploaded]);
+    else
+      upload(*textures[p.uploaded - meshes.size()]);
+  }
+  p.statics.clear();
+  p.others.clear();
+  return true;
+}
+
 void Renderer::render(Scene& scene) {
   stats_ = {};
   collect(scene);

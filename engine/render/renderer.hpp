@@ -63,6 +63,8 @@ struct CameraPass {
   LightingState lighting;
 };
 
+class Texture;
+
 class Renderer : public EngineSystem {
  public:
   struct Stats {
@@ -89,6 +91,9 @@ class Renderer : public EngineSystem {
 
   void render(Scene& scene) override;
   void endFrame() override;
+  // Merges the static batches of a scene about to show and copies its meshes
+  // and textures to the GPU, so its first frame draws what is already there.
+  bool prepareScene(Scene& next, std::chrono::steady_clock::time_point deadline) override;
   const Stats& stats() const { return stats_; }
 
   // The last finished frame, bottom row first; null without a GPU.
@@ -101,6 +106,9 @@ class Renderer : public EngineSystem {
   virtual void drawUi(const UiDrawList& /*list*/) {}
   virtual void present() {}
   virtual void applyVsync(bool) {}
+  // Copies to the GPU ahead of the first draw (no-ops without one).
+  virtual void upload(Mesh& /*mesh*/) {}
+  virtual void upload(Texture& /*texture*/) {}
   // Pixel size of the 3D picture (the window scaled by the render scale).
   int pictureWidth() const;
   int pictureHeight() const;

@@ -37,20 +37,7 @@ void StaticBatches::update(const std::vector<MeshRenderer*>& statics, bool merge
   } else {
     lastStatics_.clear();
   }
-  for (auto& [k, b] : batches_) b.members.clear();
-  for (MeshRenderer* r : statics) {
-    // The cell of where the geometry is, not of the object's origin: meshes made
-    // in world coordinates sit on objects at the origin and would all share one cell.
-    const Vec3 p = r->worldBounds().center();
-    const Material& m = *r->material();
-    const Key key{int(std::floor(p.x / kCellSize)), int(std::floor(p.z / kCellSize)), m.texture.get(), m.unlit,
-                  r->object().layer()};
-    Batch& b = batches_[key];
-    if (!b.texture) b.texture = m.texture;
-    b.unlit = m.unlit;
-    b.layer = r->object().layer();
-    b.members.push_back(r);
-  }
+  assign(statics);
   rebuilds_ = 0;
   list_.clear();
   for (auto it = batches_.begin(); it != batches_.end();) {
@@ -67,19 +54,7 @@ void StaticBatches::update(const std::vector<MeshRenderer*>& statics, bool merge
       ++it;
       continue;
     }
-    // Anything that changes the merged vertices changes the signature.
-    uint64_t sig = b.members.size();
-    for (MeshRenderer* r : b.members) {
-      const Material& m = *r->material();
-      const Mat4& w = r->transform().worldMatrix();
-      sig = mix(sig, reinterpret_cast<uintptr_t>(r));
-      sig = mix(sig, reinterpret_cast<uintptr_t>(r->mesh.get()) ^ (r->mesh->version() << 48));
-      sig = mix(sig, colorBits(m.color) | (colorBits(m.emission) << 32));
-      sig = mix(sig, bitsOf(m.textureScale.x) ^ (bitsOf(m.textureOffset.x) << 32));
-      sig = mix(sig, bitsOf(m.textureScale.y) ^ (bitsOf(m.textureOffset.y) << 32));
-      for (int c = 0; c < 4; ++c)
-        sig = mix(sig, bitsOf(w[c].x) ^ (bitsOf(w[c].y) << 21) ^ (bitsOf(w[c].z) << 42));
-    }
+    const uint64_t sig = signatureOf(b);
     if (!b.mesh || sig != b.signature) {
       b.signature = sig;
       rebuild(b);
@@ -88,6 +63,54 @@ void StaticBatches::update(const std::vector<MeshRenderer*>& statics, bool merge
     list_.push_back(&b);
     ++it;
   }
+}
+
+bool StaticBatches::prepare(const std::vector<MeshRenderer*>& statics, std::chrono::steady_clock::time_point deadline) {
+  lastStatics_.clear();
+  assign(statics);
+  list_.clear();  // rebuilt by the next update
+  for (auto& [key, b] : batches_) {
+    if (b.members.empty()) continue;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    const uint64_t sig = signatureOf(b);
+    if (b.mesh && sig == b.signature) continue;
+    b.signature = sig;
+    rebuild(b);
+  }
+  return true;
+}
+
+void StaticBatches::assign(const std::vector<MeshRenderer*>& statics) {
+  for (auto& [k, b] : batches_) b.members.clear();
+  for (MeshRenderer* r : statics) {
+    // The cell of where the geometry is, not of the object's origin: meshes made
+    // in world coordinates sit on objects at the origin and would all share one cell.
+    const Vec3 p = r->worldBounds().center();
+    const Material& m = *r->material();
+    const Key key{int(std::floor(p.x / kCellSize)), int(std::floor(p.z / kCellSize)), m.texture.get(), m.unlit,
+                  r->object().layer()};
+    Batch& b = batches_[key];
+    if (!b.texture) b.texture = m.texture;
+    b.unlit = m.unlit;
+    b.layer = r->object().layer();
+    b.members.push_back(r);
+  }
+}
+
+// Anything that changes the merged vertices changes the signature.
+uint64_t StaticBatches::signatureOf(const Batch& b) {
+  uint64_t sig = b.members.size();
+  for (MeshRenderer* r : b.members) {
+    const Material& m = *r->material();
+    const Mat4& w = r->transform().worldMatrix();
+    sig = mix(sig, reinterpret_cast<uintptr_t>(r));
+    sig = mix(sig, reinterpret_cast<uintptr_t>(r->mesh.get()) ^ (r->mesh->version() << 48));
+    sig = mix(sig, colorBits(m.color) | (colorBits(m.emission) << 32));
+    sig = mix(sig, bitsOf(m.textureScale.x) ^ (bitsOf(m.textureOffset.x) << 32));
+    sig = mix(sig, bitsOf(m.textureScale.y) ^ (bitsOf(m.textureOffset.y) << 32));
+    for (int c = 0; c < 4; ++c) sig = mix(sig, bitsOf(w[c].x) ^ (bitsOf(w[c].y) << 21) ^ (bitsOf(w[c].z) << 42));
+  }
+  return sig;
 }
 
 void StaticBatches::rebuild(Batch& b) {

@@ -2,6 +2,7 @@
 // Static mesh renderers merged into a few large meshes: one per area of the
 // ground and texture. Member colours and emissions go into the vertices, so
 // neighbours with different plain materials share one draw.
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -37,12 +38,25 @@ class StaticBatches : public SceneService {
   // Without `merge` (nothing is drawn) only membership and bounds are kept, for
   // visibility, and only when the set of static renderers changes.
   void update(const std::vector<MeshRenderer*>& statics, bool merge = true);
+  // The merging of update(statics, true), a batch at a time until `deadline`
+  // (a scene being readied before it shows). True when every batch is merged;
+  // the next update then finds them current.
+  bool prepare(const std::vector<MeshRenderer*>& statics, std::chrono::steady_clock::time_point deadline);
   const std::vector<Batch*>& batches() const { return list_; }
+  // Every batch, also between a prepare and the next update.
+  std::vector<const Batch*> all() const {
+    std::vector<const Batch*> out;
+    for (const auto& [key, b] : batches_)
+      if (!b.members.empty()) out.push_back(&b);
+    return out;
+  }
   int rebuildsLastUpdate() const { return rebuilds_; }
 
  private:
   using Key = std::tuple<int, int, const Texture*, bool, int>;  // cell x, cell z, texture, unlit, layer
   void rebuild(Batch& b);
+  void assign(const std::vector<MeshRenderer*>& statics);
+  static uint64_t signatureOf(const Batch& b);
   std::map<Key, Batch> batches_;
   std::vector<Batch*> list_;
   std::vector<MeshRenderer*> lastStatics_;  // without merging: the set the batches were made from

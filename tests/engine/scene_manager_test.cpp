@@ -164,3 +164,47 @@ TEST_F(SceneManagerTest, PreparedSceneIsBuiltAheadAndSwitchedToOnlyWhenAskedFor)
   EXPECT_EQ(scenes->activeName(), "City");
   EXPECT_EQ(std::count(hookLog().begin(), hookLog().end(), "O0.create"), 1);
 }
+
+namespace {
+// A system that needs a few slices to get ready for a scene, and notes what it saw.
+struct SlowToPrepare : EngineSystem {
+  int callsLeft = 3;
+  std::vector<std::string> seen;
+  long cityHooks = 0;  // of the scene being prepared, so far
+  bool prepareScene(Scene& next, std::chrono::steady_clock::time_point) override {
+    seen.push_back(next.name() + (next.findObject("O0", true) ? " built" : " empty"));
+    cityHooks = std::count_if(hookLog().begin(), hookLog().end(), [](const std::string& h) { return h[0] == 'O'; });
+    return --callsLeft <= 0;
+  }
+};
+}  // namespace
+
+// The engine's systems get the built scene before the switch, in slices, and
+// the switch waits for them; no hook of the new scene has run while they do.
+TEST_F(SceneManagerTest, SystemsPrepareTheBuiltSceneBeforeItIsSwitchedTo) {
+  auto& slow = Engine::get().addSystem(std::make_unique<SlowToPrepare>());
+  scenes->addSceneFile("City", writeCity(20));
+  ASSERT_TRUE(scenes->loadNow("Menu"));
+  hookLog().clear();
+  auto op = scenes->loadInBackground("City");
+  ASSERT_TRUE(op);
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (slow.seen.empty() && std::chrono::steady_clock::now() < limit) {
+    frame();
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  ASSERT_EQ(slow.seen.size(), 1u);
+  EXPECT_EQ(slow.seen[0], "City built");
+  EXPECT_EQ(slow.cityHooks, 0);
+  EXPECT_EQ(scenes->activeName(), "Menu");
+  frame();
+  EXPECT_FALSE(op->done());
+  EXPECT_EQ(scenes->activeName(), "Menu");
+  frame();  // the third call reports ready: the switch follows at once
+  EXPECT_TRUE(op->done());
+  EXPECT_FALSE(op->failed()) << op->error();
+  EXPECT_EQ(scenes->activeName(), "City");
+  EXPECT_EQ(slow.seen.size(), 3u);
+  EXPECT_EQ(slow.cityHooks, 0);
+  EXPECT_EQ(std::count(hookLog().begin(), hookLog().end(), "O0.create"), 1);
+}

@@ -202,6 +202,29 @@ TEST_F(GlFixture, StaticBatchesDrawTheirMembersAndFollowMaterialChanges) {
   EXPECT_EQ(renderer->stats().batchRebuilds, 0);  // nothing changed: nothing rebuilt
 }
 
+// A scene readied before it shows (batches merged, meshes uploaded) draws the
+// same first picture and has nothing left to merge; readying stops at its deadline.
+TEST_F(GlFixture, ReadiedSceneDrawsItsFirstFrameWithNothingLeftToMerge) {
+  addCamera({0, 0, -10});
+  auto red = flat({1, 0, 0, 1}), green = flat({0, 1, 0, 1});
+  for (int i = -4; i <= 4; ++i) addBox({i * 1.5f, 0, 5}, i < 0 ? red : green).isStatic = true;
+  addBox({0, 1.5f, 5}, green);  // drawn on its own
+  const auto now = std::chrono::steady_clock::now();
+  EXPECT_FALSE(renderer->prepareScene(*scene, now - std::chrono::seconds(1)));
+  EXPECT_TRUE(renderer->prepareScene(*scene, now + std::chrono::seconds(60)));
+  auto shot = frame();
+  EXPECT_EQ(renderer->stats().batchRebuilds, 0);
+  EXPECT_EQ(renderer->stats().visibleRenderers, 10);
+  EXPECT_TRUE(near(at(*shot, kW / 2 - 30, kH / 2), kRed));
+  EXPECT_TRUE(near(at(*shot, kW / 2 + 30, kH / 2), kGreen));
+  EXPECT_TRUE(near(at(*shot, kW / 2, kH / 2 - 13), kGreen));
+  // A material changed after readying still shows.
+  red->color = {1, 1, 0, 1};
+  shot = frame();
+  EXPECT_EQ(renderer->stats().batchRebuilds, 1);
+  EXPECT_TRUE(near(at(*shot, kW / 2 - 30, kH / 2), kYellow));
+}
+
 TEST_F(GlFixture, ScreenshotWritesThePicture) {
   addCamera();
   addBox({0, 0, 5}, flat({1, 0, 0, 1}));
