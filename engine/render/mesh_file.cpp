@@ -8,6 +8,7 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <string_view>
 #include <tuple>
 
 #include <nlohmann/json.hpp>
@@ -95,19 +96,31 @@ std::string readJson(const Json& j, Mesh& m) {
   return {};
 }
 
-std::string readBinary(const Json& j, Mesh& m) {
-  if (!j.is_object()) return "expected a map";
+// One field of the binary form: absent, present but no byte string, or its bytes.
+struct BinaryField {
+  bool present = false;
+  const uint8_t* data = nullptr;  // null when present but not a byte string
+  size_t size = 0;
+};
+
+template <class Get>
+std::string readBinaryFields(Get get, Mesh& m) {
   // Each field: a byte string of whole elements of `size` bytes made of `word`-byte words.
   auto field = [&](const char* key, auto& out, size_t word, bool required) -> std::string {
     using T = typename std::decay_t<decltype(out)>::value_type;
-    if (!j.contains(key)) return required ? std::string("has no ") + key : std::string();
-    if (!j[key].is_binary()) return std::string(key) + " must be a byte string";
-    std::vector<uint8_t> bytes = j[key].get_binary();
-    if (bytes.size() % sizeof(T) != 0)
+    const BinaryField f = get(key);
+    if (!f.present) return required ? std::string("has no ") + key : std::string();
+    if (!f.data) return std::string(key) + " must be a byte string";
+    if (f.size % sizeof(T) != 0)
       return std::string(key) + " is not a whole number of " + std::to_string(sizeof(T)) + "-byte elements";
-    fromLittleEndian(bytes, word);
-    out.resize(bytes.size() / sizeof(T));
-    if (!bytes.empty()) std::memcpy(out.data(), bytes.data(), bytes.size());
+    out.resize(f.size / sizeof(T));
+    if (f.size) {
+      std::memcpy(out.data(), f.data, f.size);
+      if constexpr (std::endian::native == std::endian::big) {
+        auto* b = reinterpret_cast<uint8_t*>(out.data());
+        for (size_t i = 0; i + word <= f.size; i += word) std::reverse(b + i, b + i + word);
+      }
+    }
     return {};
   };
   std::string e;
@@ -116,6 +129,68 @@ std::string readBinary(const Json& j, Mesh& m) {
   if (e = field("uvs", m.uvs, 4, false); !e.empty()) return e;
   if (e = field("colors", m.colors, 1, false); !e.empty()) return e;
   return field("indices", m.indices, 4, true);
+}
+
+std::string readBinary(const Json& j, Mesh& m) {
+  if (!j.is_object()) return "expected a map";
+  return readBinaryFields(
+      [&](const char* key) {
+        BinaryField f;
+        if (!j.contains(key)) return f;
+        f.present = true;
+        if (!j[key].is_binary()) return f;
+        static const uint8_t none = 0;
+        const auto& bytes = j[key].get_binary();
+        f.data = bytes.empty() ? &none : bytes.data();
+        f.size = bytes.size();
+        return f;
+      },
+      m);
+}
+
+// The form the tools write, read in place: one map of text keys to byte strings,
+// nothing after it. Anything else is left to the general reader, which also
+// words the complaint. The general reader copies the city's arrays byte by byte.
+bool readPlainBinary(const std::string& bytes, Mesh& m, std::string& error) {
+  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+  const uint8_t* const end = p + bytes.size();
+  // The head of a data item of major type `major`: its length, or false.
+  auto head = [&](int major, uint64_t& n) {
+    if (p == end || (*p >> 5) != major) return false;
+    const int info = *p++ & 31;
+    if (info < 24) {
+      n = uint64_t(info);
+      return true;
+    }
+    if (info > 27) return false;  // indefinite lengths and reserved values
+    const int width = 1 << (info - 24);
+    if (end - p < width) return false;
+    n = 0;
+    for (int k = 0; k < width; ++k) n = n << 8 | *p++;
+    return true;
+  };
+  uint64_t entries = 0;
+  if (!head(5, entries)) return false;
+  std::vector<std::pair<std::string_view, BinaryField>> fields;
+  for (uint64_t i = 0; i < entries; ++i) {
+    uint64_t n = 0;
+    if (!head(3, n) || uint64_t(end - p) < n) return false;
+    const std::string_view key(reinterpret_cast<const char*>(p), size_t(n));
+    p += n;
+    if (!head(2, n) || uint64_t(end - p) < n) return false;
+    fields.emplace_back(key, BinaryField{true, p, size_t(n)});
+    p += n;
+  }
+  if (p != end) return false;
+  error = readBinaryFields(
+      [&](const char* key) {
+        BinaryField f;
+        for (const auto& [k, v] : fields)
+          if (k == key) f = v;  // the last of a repeated key, as the general reader keeps it
+        return f;
+      },
+      m);
+  return true;
 }
 }  // namespace
 
@@ -134,14 +209,18 @@ std::shared_ptr<Mesh> Mesh::loadFile(const std::string& path, std::string* error
   const size_t first = bytes.find_first_not_of(" \t\r\n");
   const bool json = first != std::string::npos && (bytes[first] == '{' || bytes[first] == '[');
   auto m = std::make_shared<Mesh>();
-  try {
-    const Json j = json ? Json::parse(bytes) : Json::from_cbor(bytes);
-    if (auto e = json ? readJson(j, *m) : readBinary(j, *m); !e.empty()) return fail(e);
-  } catch (const std::exception& e) {
-    return fail(e.what());
+  std::string e;
+  if (json || !readPlainBinary(bytes, *m, e)) {
+    try {
+      const Json j = json ? Json::parse(bytes) : Json::from_cbor(bytes);
+      e = json ? readJson(j, *m) : readBinary(j, *m);
+    } catch (const std::exception& x) {
+      e = x.what();
+    }
   }
+  if (!e.empty()) return fail(e);
   normaliseNormals(m->normals);
-  if (auto e = finish(*m); !e.empty()) return fail(e);
+  if (e = finish(*m); !e.empty()) return fail(e);
   return m;
 }
 
