@@ -1,10 +1,12 @@
 #include "engine/scene_file.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
 #include "engine/engine.hpp"
+#include "engine/json_text.hpp"
 #include "engine/platform/host.hpp"
 #include "engine/scene.hpp"
 #include "engine/scene_writer.hpp"
@@ -34,6 +36,10 @@ struct NestingBoundParser : nlohmann::detail::json_sax_dom_parser<Json> {
 SceneDocument parseSceneText(const std::string& text, const std::string& source) {
   SceneDocument doc;
   doc.source = source;
+  // The quick reader recurses: deeply nested text goes to the general parser,
+  // whose stack is its own (small stacks, as in the browser, stay safe).
+  constexpr size_t kQuickNesting = 64;
+  if (readPlainJson(text, doc.json, std::min(kMaxSceneNesting, kQuickNesting))) return doc;
   NestingBoundParser sax(doc.json);
   try {
     // Every complaint of the parser, a number out of range included, is the document's.

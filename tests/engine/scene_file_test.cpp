@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "engine/scene_file.hpp"
@@ -175,6 +177,53 @@ TEST_F(SceneFileTest, RejectsMalformedDocuments) {
   EXPECT_EQ(scene->objects().size(), 200u);
   scene->destroyNow(*roots[0]);
   EXPECT_TRUE(scene->objects().empty());
+}
+
+namespace {
+// Same shape, same kinds of value (unsigned, signed, double), same values.
+bool sameDocument(const Json& a, const Json& b) {
+  if (a.type() != b.type()) return false;
+  if (a.is_object()) {
+    if (a.size() != b.size()) return false;
+    for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib)
+      if (ia.key() != ib.key() || !sameDocument(*ia, *ib)) return false;
+    return true;
+  }
+  if (a.is_array()) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (!sameDocument(a[i], b[i])) return false;
+    return true;
+  }
+  if (a.is_number_float()) return std::signbit(a.get<double>()) == std::signbit(b.get<double>()) && a == b;
+  return a == b;
+}
+}  // namespace
+
+// Whichever way the text is read, the document is the one the JSON library makes.
+TEST(SceneText, ReadsEveryValueAsTheJsonLibraryDoes) {
+  const std::vector<std::string> texts = {
+      kCity,
+      R"({"b": 1, "a": 2, "b": 3})",  // a repeated key keeps its last value
+      R"([0, -0, 1, -1, 18446744073709551615, 18446744073709551616, -9223372036854775808, -9223372036854775809])",
+      R"([0.1, -0.0, 1e5, 1E-5, 2.5e+3, 123456789.123456789, 4.9e-324, 1e-400, 1.7976931348623157e308])",
+      R"(["", "plain", "esc \" \\ \/ \b \f \n \r \t", "\u00e9\ud83d\ude00"])",
+      "[\"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x9a\x8c \x7f\"]",
+      "\xef\xbb\xbf{\"bom\": true}",
+      " \t\r\n{ \"x\" : [ true , false , null , { } , [ ] ] } \n",
+      deepChildren(100),
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 80));
+    const Json expected = Json::parse(text);
+    EXPECT_TRUE(sameDocument(parseSceneText(text, "t.json").json, expected));
+  }
+  // What the library refuses is refused, with its words.
+  for (const std::string text : {"[1,]", "{\"a\" 1}", "01", "[1] 2", "\"\x01\"", "\"\xc3\x28\"", "\"\xed\xa0\x80\"",
+                                 "[-]", "[1.]", "[.5]", "[1e]", "tru", "nul", "\"open", "[\"\\x\"]", "", "   "}) {
+    SCOPED_TRACE(text);
+    EXPECT_THROW(parseSceneText(text, "t.json"), SceneFileError);
+  }
 }
 
 TEST_F(SceneFileTest, WrittenSceneReadsBackTheSame) {
