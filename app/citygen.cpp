@@ -15,6 +15,7 @@
 #include "content/game_scene_checks.hpp"
 #include "content/startup_scenes.hpp"
 #include "content/validator.hpp"
+#include "engine/audio/audio_system.hpp"
 #include "engine/engine.hpp"
 #include "engine/resources.hpp"
 #include "engine/registry.hpp"
@@ -23,6 +24,7 @@
 #include "road/bus_line_controller.hpp"
 #include "maps/maps_registration.hpp"
 #include "missions/mission_registration.hpp"
+#include "play/game_sounds.hpp"
 #include "play/play_registration.hpp"
 #include "road/road_registration.hpp"
 #include "ui/scene_helper_registration.hpp"
@@ -135,6 +137,10 @@ int main(int argc, char** argv) {
       return 1;
     }
   if (!writeGameScene(scene, fs::path(out) / "scenes" / "GameScene.json", error)) {
+    std::fprintf(stderr, "citygen: %s\n", error.c_str());
+    return 1;
+  }
+  if (!sounds::writeClipFiles(out, engine::AudioSystem::kSampleRate, error)) {
     std::fprintf(stderr, "citygen: %s\n", error.c_str());
     return 1;
   }

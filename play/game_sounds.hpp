@@ -31,6 +31,9 @@ enum Group : int { effects = 0, engine = 1 };
 
 // Puts every clip above into the engine's clip library. Idempotent.
 void defineClips();
+// Stores every clip above, made at `sampleRate`, in the data folder's sounds/,
+// where the library reads them instead of making them again.
+bool writeClipFiles(const std::string& dataDir, int sampleRate, std::string& error);
 // A clip of the library; null only for a name never defined.
 std::shared_ptr<engine::AudioClip> clip(const std::string& name);
 

@@ -1,13 +1,19 @@
-// The game's clips, synthesised at the output's rate when first asked for.
+// The game's clips, synthesised at the output's rate when first asked for (or
+// read from the data folder, where the build stores them made at that rate).
 // Loops hold whole cycles of everything periodic in them, and their filters run
 // round the loop twice, so the seam cannot be heard.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/audio/audio_clip.hpp"
+#include "engine/audio/wav_file.hpp"
+#include "engine/engine.hpp"
+#include "engine/resources.hpp"
 #include "play/game_sounds.hpp"
 
 namespace sounds {
@@ -267,19 +273,53 @@ std::shared_ptr<engine::AudioClip> crossingBeep(int rate) {
   normalise(*c, 0.6f);
   return c;
 }
+using Maker = std::shared_ptr<engine::AudioClip> (*)(int);
+constexpr std::pair<const char*, Maker> kClips[] = {
+    {kEngine, engineLoop},   {kHorn, horn},         {kDoor, doorHiss},       {kTick, tick},
+    {kStopChime, stopChime}, {kRouteChime, routeChime}, {kFailure, failure}, {kCityHum, cityHum},
+    {kSeaWind, seaWind},     {kCarEngine, carEngine}, {kCarHorn, carHorn},   {kCrossingBeep, crossingBeep},
+};
+
+std::string storedPath(const std::string& folder, const char* name) {
+  return (std::filesystem::path(folder) / "sounds" / (std::string(name) + ".wav")).string();
+}
+
+// The build stores each clip, made by the code below, in the data folder:
+// reading it takes a moment, making it a good part of a second for them all.
+std::shared_ptr<engine::AudioClip> stored(const char* name, int rate) {
+  const std::string& folder = engine::Engine::get().resources().dataDir();
+  if (folder.empty()) return nullptr;
+  const std::string path = storedPath(folder, name);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
+  engine::WavData w;
+  std::string error;
+  if (!engine::readWav(path, w, error) || w.sampleRate != rate || w.channels != 1 || w.samples.empty())
+    return nullptr;
+  auto c = std::make_shared<engine::AudioClip>();
+  c->sampleRate = rate;
+  c->samples = std::move(w.samples);
+  return c;
+}
 }  // namespace
 
 void defineClips() {
-  using Maker = std::shared_ptr<engine::AudioClip> (*)(int);
-  const std::pair<const char*, Maker> clips[] = {
-      {kEngine, engineLoop},   {kHorn, horn},         {kDoor, doorHiss},       {kTick, tick},
-      {kStopChime, stopChime}, {kRouteChime, routeChime}, {kFailure, failure}, {kCityHum, cityHum},
-      {kSeaWind, seaWind},     {kCarEngine, carEngine}, {kCarHorn, carHorn},   {kCrossingBeep, crossingBeep},
-  };
   engine::ClipLibrary& lib = engine::clipLibrary();
   // Defined once per process: clips already made stay made.
-  for (const auto& [name, make] : clips)
-    if (!lib.defined(name)) lib.define(name, make);
+  for (const auto& [name, make] : kClips)
+    if (!lib.defined(name))
+      lib.define(name, [name = name, make = make](int rate) {
+        if (auto c = stored(name, rate)) return c;
+        return make(rate);
+      });
+}
+
+bool writeClipFiles(const std::string& dataDir, int sampleRate, std::string& error) {
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(dataDir) / "sounds", ec);
+  for (const auto& [name, make] : kClips)
+    if (!engine::writeFloatWav(storedPath(dataDir, name), sampleRate, make(sampleRate)->samples, error)) return false;
+  return true;
 }
 
 }  // namespace sounds

@@ -69,6 +69,38 @@ bool WavWriter::close() {
   return ok;
 }
 
+bool writeFloatWav(const std::string& path, int sampleRate, const std::vector<float>& samples, std::string& error) {
+  if (sampleRate <= 0) {
+    error = "a WAV file needs a sample rate";
+    return false;
+  }
+  const uint32_t data = uint32_t(samples.size() * 4);
+  std::vector<unsigned char> bytes(44 + size_t(data));
+  unsigned char* h = bytes.data();
+  std::memcpy(h, "RIFF", 4);
+  put32(h + 4, data + 36);
+  std::memcpy(h + 8, "WAVEfmt ", 8);
+  put32(h + 16, 16);
+  put16(h + 20, 3);  // IEEE float
+  put16(h + 22, 1);
+  put32(h + 24, uint32_t(sampleRate));
+  put32(h + 28, uint32_t(sampleRate * 4));
+  put16(h + 32, 4);
+  put16(h + 34, 32);
+  std::memcpy(h + 36, "data", 4);
+  put32(h + 40, data);
+  for (size_t i = 0; i < samples.size(); ++i) {
+    uint32_t word;
+    std::memcpy(&word, &samples[i], 4);
+    put32(h + 44 + 4 * i, word);
+  }
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  if (f) ok &= std::fclose(f) == 0;
+  if (!ok) error = "cannot write " + path;
+  return ok;
+}
+
 bool readWav(const std::string& path, WavData& out, std::string& error) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) {
@@ -84,20 +116,30 @@ bool readWav(const std::string& path, WavData& out, std::string& error) {
     error = path + " is not a WAV file";
     return false;
   }
-  bool haveFormat = false;
+  bool haveFormat = false, floats = false;
   for (size_t p = 12; p + 8 <= bytes.size();) {
     const uint32_t size = get32(&bytes[p + 4]);
     const size_t body = p + 8, end = std::min(bytes.size(), body + size_t(size));
     if (!std::memcmp(&bytes[p], "fmt ", 4) && end - body >= 16) {
-      if (get16(&bytes[body]) != 1 || get16(&bytes[body + 14]) != 16) {
-        error = path + ": only 16-bit PCM is read";
+      const uint16_t kind = get16(&bytes[body]), bits = get16(&bytes[body + 14]);
+      if (!(kind == 1 && bits == 16) && !(kind == 3 && bits == 32)) {
+        error = path + ": only 16-bit PCM and 32-bit float are read";
         return false;
       }
+      floats = kind == 3;
       out.channels = get16(&bytes[body + 2]);
       out.sampleRate = int(get32(&bytes[body + 4]));
       haveFormat = out.channels > 0 && out.sampleRate > 0;
     } else if (!std::memcmp(&bytes[p], "data", 4) && haveFormat) {
       out.samples.clear();
+      if (floats) {
+        out.samples.resize((end - body) / 4);
+        for (size_t i = 0; i < out.samples.size(); ++i) {
+          const uint32_t word = get32(&bytes[body + 4 * i]);
+          std::memcpy(&out.samples[i], &word, 4);
+        }
+        return true;
+      }
       for (size_t i = body; i + 1 < end; i += 2) out.samples.push_back(float(int16_t(get16(&bytes[i]))) / 32767.f);
       return true;
     }

@@ -1,5 +1,6 @@
 #pragma once
-// 16-bit PCM WAV files: written as sound arrives, read back whole.
+// WAV files: 16-bit PCM written as sound arrives, read back whole; and clips
+// stored exactly, as 32-bit float.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -34,7 +35,9 @@ struct WavData {
   int channels = 0;
   std::vector<float> samples;  // interleaved
 };
-// Reads a 16-bit PCM file; false with `error` set on anything else.
+// Reads a 16-bit PCM or 32-bit float file; false with `error` set on anything else.
 bool readWav(const std::string& path, WavData& out, std::string& error);
+// Writes mono samples as they are, in 32-bit float.
+bool writeFloatWav(const std::string& path, int sampleRate, const std::vector<float>& samples, std::string& error);
 
 }  // namespace engine

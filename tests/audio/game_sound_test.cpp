@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
+
+#include <unistd.h>
 
 #include "app/setup.hpp"
 #include "bus/bus_horn.hpp"
@@ -15,8 +18,10 @@
 #include "content/game_scene_kit.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/audio/audio_system.hpp"
+#include "engine/audio/wav_file.hpp"
 #include "engine/input/scripted_input.hpp"
 #include "engine/physics/collider.hpp"
+#include "engine/resources.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/scene.hpp"
 #include "engine/scene_manager.hpp"
@@ -366,6 +371,41 @@ TEST(GameClips, AreAudibleSeamlessAndTellHornFromDoor) {
   EXPECT_GT(periodicity(horn->samples, horn->sampleRate), 0.8);
   EXPECT_LT(periodicity(door->samples, door->sampleRate), 0.3);
   EXPECT_LT(sounds::clip(sounds::kTick)->seconds(), 0.1f);
+}
+
+// The build stores the clips in the data folder; what the game reads there is
+// what the code makes, sample for sample.
+TEST(GameClips, StoredInTheDataFolderAsTheyAreMade) {
+  auto& e = engine::Engine::get();
+  e.reset();
+  const int rate = engine::AudioSystem::kSampleRate;
+  const std::string& stored = STOPLINE_DATA_DIR;
+  sounds::defineClips();
+  engine::clipLibrary().setSampleRate(rate + 1);
+  engine::clipLibrary().setSampleRate(rate);  // drops the clips made so far
+  const std::vector<std::string> names = engine::clipLibrary().names();
+  std::map<std::string, std::vector<float>> made;
+  for (const std::string& n : names) made[n] = sounds::clip(n)->samples;  // no data folder: synthesised
+  const std::string dir = (std::filesystem::temp_directory_path() / ("stopline_clips_" + std::to_string(::getpid()))).string();
+  std::string error;
+  ASSERT_TRUE(sounds::writeClipFiles(dir, rate, error)) << error;
+  for (const std::string& folder : {dir, stored}) {
+    SCOPED_TRACE(folder);
+    for (const std::string& n : names) {
+      engine::WavData w;
+      ASSERT_TRUE(engine::readWav(folder + "/sounds/" + n + ".wav", w, error)) << error;
+      EXPECT_EQ(w.sampleRate, rate);
+      EXPECT_EQ(w.samples, made[n]) << n;
+    }
+  }
+  // The library reads them from the data folder, and makes what is missing.
+  std::filesystem::remove(dir + "/sounds/" + std::string(sounds::kHorn) + ".wav");
+  e.resources().setDataDir(dir);
+  engine::clipLibrary().setSampleRate(rate + 1);
+  engine::clipLibrary().setSampleRate(rate);
+  for (const std::string& n : names) EXPECT_EQ(sounds::clip(n)->samples, made[n]) << n;
+  std::filesystem::remove_all(dir);
+  e.reset();
 }
 
 TEST(AudioSettings, AreStoredClampedAndSetTheMixer) {
