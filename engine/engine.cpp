@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_system.hpp"
 #include "engine/log.hpp"
+#include "engine/physics/collider.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/render/render_registration.hpp"
 #include "engine/resources.hpp"
@@ -23,6 +24,8 @@ Engine::Engine()
   scenes_->setPreparer([this](Scene& next, std::chrono::steady_clock::time_point deadline) {
     for (auto& s : systems_)
       if (!s->prepareScene(next, deadline)) return false;
+    // The still colliders go into the physics world while the scene waits.
+    if (next.findComponent<Collider>(true) && !next.service<PhysicsWorld>().prepare(deadline)) return false;
     return true;
   });
 }

@@ -365,6 +365,8 @@ bool SettingsStore::save() {
   } unlock{io, lockFd};
 
   // Another running copy may have saved since: its keys stay, ours go on top.
+  std::string onDisk;
+  bool readBack = false;
   if (!cleared_) {
     Read disk = readDisk();
     if (disk.state == Disk::refused) return failSave("the file there " + disk.why);
@@ -376,6 +378,8 @@ bool SettingsStore::save() {
         if (!changed_.count(k)) values_[k] = v;
       for (auto it = values_.begin(); it != values_.end();)
         it = (!changed_.count(it->first) && !theirs.count(it->first)) ? values_.erase(it) : std::next(it);
+      onDisk = std::move(disk.text);
+      readBack = true;
     }
   }
 
@@ -385,6 +389,12 @@ bool SettingsStore::save() {
   doc["version"] = kFormatVersion;
   doc["values"] = std::move(vals);
   const std::string text = doc.dump(1) + "\n";
+  // Saving what the file already holds (a key set to the value it had) writes
+  // nothing: each write waits for the disk twice.
+  if (readBack && onDisk == text) {
+    changed_.clear();
+    return true;
+  }
 
   // A name of its own per save: two savers never write into one temporary file.
   const std::string tmp = path_ + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++saveCounter_);

@@ -1,5 +1,7 @@
 #include "missions/vehicle_config.hpp"
 
+#include <unordered_set>
+
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/resources.hpp"
@@ -43,11 +45,21 @@ void VehicleConfig::LoadAllMissions() {
   // for a stop that never comes: such a mission is refused, the others play.
   engine::SceneObject* traffic = scene().findObject("TrafficSystem");
   auto lines = scene().findComponents<BusLineController>(true);
+  // The stations this bus names that are waypoints of the city, in one pass over
+  // the thousands of waypoints rather than one per station.
+  std::unordered_set<std::string> waypoints;
+  if (traffic) {
+    std::unordered_set<std::string> wanted;
+    for (const MissionConfig& m : *missions)
+      for (int id : m.StationList) wanted.insert(Waypoint::nameForId(id));
+    for (const engine::Transform* t : traffic->transform().children())
+      if (t && wanted.count(t->object().name())) waypoints.insert(t->object().name());
+  }
   for (MissionConfig& m : *missions) {
     const std::string file = missionResourcePath(busName(), m.MissionNumber - 1);
     if (m.problem.empty() && traffic)
       for (int id : m.StationList)
-        if (!traffic->transform().findChild(Waypoint::nameForId(id))) {
+        if (!waypoints.count(Waypoint::nameForId(id))) {
           m.problem = file + ": line 3: station " + std::to_string(id) + " names no waypoint of \"TrafficSystem\"";
           break;
         }

@@ -218,6 +218,35 @@ void PhysicsWorld::removeHinge(Hinge& h) {
 
 void PhysicsWorld::sync() { impl_->sync(); }
 
+bool PhysicsWorld::prepare(std::chrono::steady_clock::time_point deadline) {
+  Impl& m = *impl_;
+  if (!m.prepListed) {
+    m.prepListed = true;
+    auto bodyAbove = [](const Collider& c) {
+      for (const Transform* t = &c.object().transform(); t; t = t->parent())
+        if (!t->object().componentsOf<RigidBody>().empty()) return true;
+      return false;
+    };
+    for (Collider* c : m.scene.findComponents<Collider>(true)) {
+      if (c->entry_ || !c->isActiveAndEnabled() || bodyAbove(*c)) continue;
+      addCollider(*c);
+      c->entry_->early = true;
+      m.prep.push_back(c->entry_);
+    }
+    m.earlyEntries = !m.prep.empty();
+    // In the shuffled order the first step would use.
+    Impl::shuffle(m.prep);
+  }
+  for (; m.prepNext < m.prep.size(); ++m.prepNext) {
+    if ((m.prepNext & 15u) == 0 && std::chrono::steady_clock::now() >= deadline) return false;
+    ColliderEntry& e = *m.prep[m.prepNext];
+    if (e.role == ColliderRole::unbuilt) m.buildCollider(e);
+  }
+  m.prep.clear();
+  m.prep.shrink_to_fit();
+  return true;
+}
+
 void PhysicsWorld::physicsStep(float dt) {
   if (dt <= 0.f) return;
   Impl& m = *impl_;

@@ -4,6 +4,7 @@
 // after every component's onPhysicsStep, writes the poses back, and then
 // reports trigger crossings.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -79,6 +80,11 @@ class PhysicsWorld : public SceneService {
 
   // Builds what was added or changed since the last step now (steps do it too).
   void sync();
+  // A scene built but not shown yet: registers and builds its still colliders
+  // (enabled, on active objects, with no body above them) ahead of their
+  // onEnable, a few at a time until `deadline`; true when all are in. The first
+  // sync lets go of any that a hook switched off before they went live.
+  bool prepare(std::chrono::steady_clock::time_point deadline);
   PhysicsStats stats() const;
 
   const WheelDetail& wheelDetail() const;

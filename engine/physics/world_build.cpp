@@ -31,7 +31,37 @@ void setMaterial(btCollisionObject& o, const Collider& c) {
 
 }  // namespace
 
+// A scene's colliders come in the order they were laid out, one street after
+// another; inserted so, the broadphase trees grow deep and lopsided, and the
+// volume world, never stepped, is never rebalanced. A fixed shuffle keeps the
+// trees shallow and runs repeatable.
+void PhysicsWorld::Impl::shuffle(std::vector<ColliderEntry*>& v) {
+  uint64_t seed = 0x9e3779b97f4a7c15ull;
+  for (size_t i = v.size(); i > 1; --i) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    std::swap(v[i - 1], v[static_cast<size_t>(seed >> 33) % i]);
+  }
+}
+
+// Colliders registered ahead of their onEnable: one that is not live now never
+// got its onEnable (a hook switched it off first), so no onDisable will remove it.
+void PhysicsWorld::Impl::dropEarlyNotLive() {
+  earlyEntries = false;
+  for (size_t i = colliders.size(); i-- > 0;) {
+    ColliderEntry* e = colliders[i].get();
+    if (!e->early) continue;
+    e->early = false;
+    if (e->collider->isActiveAndEnabled()) continue;
+    pairGone(e);
+    unbuildCollider(*e);
+    e->collider->entry_ = nullptr;
+    swapRemove(colliders, e);
+    structureDirty = true;
+  }
+}
+
 void PhysicsWorld::Impl::sync() {
+  if (earlyEntries) dropEarlyNotLive();
   if (!structureDirty) return;
   structureDirty = false;
   // Solid colliders below a body become parts of its shape.
@@ -48,15 +78,7 @@ void PhysicsWorld::Impl::sync() {
   std::vector<ColliderEntry*> unbuilt;
   for (auto& e : colliders)
     if (e->role == ColliderRole::unbuilt) unbuilt.push_back(e.get());
-  // A scene's colliders come in the order they were laid out, one street after
-  // another; inserted so, the broadphase trees grow deep and lopsided, and the
-  // volume world, never stepped, is never rebalanced. A fixed shuffle keeps the
-  // trees shallow and runs repeatable.
-  uint64_t seed = 0x9e3779b97f4a7c15ull;
-  for (size_t i = unbuilt.size(); i > 1; --i) {
-    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-    std::swap(unbuilt[i - 1], unbuilt[static_cast<size_t>(seed >> 33) % i]);
-  }
+  shuffle(unbuilt);
   for (ColliderEntry* e : unbuilt) buildCollider(*e);
   for (auto& h : hinges)
     if (!h->constraint) buildHinge(*h);

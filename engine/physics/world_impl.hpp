@@ -48,6 +48,7 @@ struct ColliderEntry {
   btTransform offset;                         // attached: pose in the body's frame
   Mat4 lastPose{0.f};                         // still, moved: object pose last seen
   bool inVolumes = false;                     // a still trigger, kept out of the stepped world
+  bool early = false;                         // registered before its onEnable ran
   bool sharesObject = false;                  // moved: its object carries other colliders
 };
 
@@ -181,6 +182,11 @@ struct PhysicsWorld::Impl {
   std::vector<Wheel*> wheels;
   std::vector<std::unique_ptr<physics_detail::HingeEntry>> hinges;
   bool structureDirty = true;
+  // Readying a scene before it shows: the still colliders to build ahead.
+  bool prepListed = false;
+  std::vector<physics_detail::ColliderEntry*> prep;
+  size_t prepNext = 0;
+  bool earlyEntries = false;
 
   std::vector<physics_detail::PairKey> pairs;  // sorted
   std::vector<physics_detail::TriggerEvent> events;
@@ -197,6 +203,8 @@ struct PhysicsWorld::Impl {
     v.pop_back();
   }
   void sync();
+  void dropEarlyNotLive();
+  static void shuffle(std::vector<physics_detail::ColliderEntry*>& v);
   void buildCollider(physics_detail::ColliderEntry& e);
   void unbuildCollider(physics_detail::ColliderEntry& e);
   void buildBody(physics_detail::BodyEntry& b);

@@ -378,6 +378,37 @@ TEST_F(SettingsTest, SaveWritesFlushesRenamesThenFlushesTheFolder) {
                                                     "rename " + tmp + " settings.json", "flush folder"}));
 }
 
+// A save that would write what the file holds touches nothing, but still takes
+// in what another copy saved meanwhile.
+TEST_F(SettingsTest, SavingWhatIsAlreadyStoredWritesNothing) {
+  TracingCalls calls;
+  SettingsStore s;
+  s.useFileCalls(&calls);
+  s.open(path());
+  s.setInt("LAST_SELECTED_VEHICLE", 4);
+  ASSERT_TRUE(s.save());
+  calls.trace.clear();
+  s.setInt("LAST_SELECTED_VEHICLE", 4);
+  ASSERT_TRUE(s.save());
+  EXPECT_TRUE(calls.trace.empty()) << ::testing::PrintToString(calls.trace);
+  {
+    SettingsStore other;
+    other.open(path());
+    other.setInt("OTHER", 7);
+    ASSERT_TRUE(other.save());
+  }
+  ASSERT_TRUE(s.save());
+  EXPECT_EQ(s.getInt("OTHER"), 7);
+  EXPECT_TRUE(calls.trace.empty()) << ::testing::PrintToString(calls.trace);
+  s.setInt("LAST_SELECTED_VEHICLE", 5);
+  ASSERT_TRUE(s.save());
+  EXPECT_EQ(calls.trace.size(), 4u);
+  SettingsStore back;
+  back.open(path());
+  EXPECT_EQ(back.getInt("LAST_SELECTED_VEHICLE"), 5);
+  EXPECT_EQ(back.getInt("OTHER"), 7);
+}
+
 TEST_F(SettingsTest, KillingTheProcessWhileItSavesNeverLeavesAFileThatFailsToLoad) {
   {
     SettingsStore s;

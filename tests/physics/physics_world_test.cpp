@@ -159,3 +159,45 @@ TEST_F(PhysicsWorldTest, HingeKeepsBodiesTogetherAndMeasuresItsAngle) {
   EXPECT_LT(p.y, 9.3f);
   EXPECT_GT(std::abs(h.angle()), 45.f);
 }
+
+namespace {
+// Switches its object's collider off when created, before it ever went live.
+struct SwitchOffCollider : Component {
+  void onCreate() override { object().component<BoxCollider>()->setEnabled(false); }
+};
+}  // namespace
+
+// A scene readied before it shows has its still colliders in the world ahead of
+// their onEnable; one a hook switched off before going live is gone by the first
+// step, and a collider under a body is left to the body.
+TEST_F(PhysicsWorldTest, StillCollidersOfAReadiedSceneAreInPlaceAndOnlyTheLiveOnesStay) {
+  auto next = std::make_unique<Scene>("next");
+  next->setBuilding(true);
+  scenarios::box(*next, "Wall", {0, 1, 30}, {4, 2, 1}, 0.f);
+  scenarios::box(*next, "Gate", {0, 1, 10}, {4, 2, 1}, 0.f).addComponent<SwitchOffCollider>();
+  auto& crate = scenarios::box(*next, "Crate", {0, 5, 0}, {1, 1, 1}, 1.f);
+  auto& readied = next->service<PhysicsWorld>();
+  const auto now = std::chrono::steady_clock::now();
+  EXPECT_FALSE(readied.prepare(now - std::chrono::seconds(1)));
+  EXPECT_TRUE(readied.prepare(now + std::chrono::seconds(60)));
+  EXPECT_EQ(readied.stats().colliders, 2);  // the wall and the gate; the crate waits for its body
+
+  next->setBuilding(false);
+  Engine::get().scenes().setActive(std::move(next));
+  scene = Engine::get().activeScene();
+  scene->finishCreation();
+  steps(1);
+  world = &scene->service<PhysicsWorld>();
+  EXPECT_EQ(world, &readied);
+  EXPECT_EQ(world->stats().colliders, 2);  // the wall and the crate
+  EXPECT_EQ(world->stats().bodies, 1);
+  EXPECT_NE(crate.component<BoxCollider>()->attachedBody(), nullptr);
+  RayHit hit;
+  ASSERT_TRUE(world->raycast({0, 1, 0}, {0, 0, 1}, 50.f, hit));
+  EXPECT_EQ(hit.collider->object().name(), "Wall");
+  // Switched on again later, the gate comes back as any collider does.
+  scene->findObject("Gate")->component<BoxCollider>()->setEnabled(true);
+  steps(1);
+  ASSERT_TRUE(world->raycast({0, 1, 0}, {0, 0, 1}, 50.f, hit));
+  EXPECT_EQ(hit.collider->object().name(), "Gate");
+}
