@@ -224,5 +224,78 @@ static void BM_FramePacing(benchmark::State& state) {
 }
 BENCHMARK(BM_FramePacing)->Iterations(1)->Unit(benchmark::kSecond);
 
+// The real start, offscreen at the game's window size and pacing: splash (its
+// 0.5 s wait), loading screen, garage, on the wall clock, from an empty engine
+// (the process's own start-up is left out). Beside the launch and the time after
+// the splash, their goals (1 s, 0.45 s); beside the loading screen's frames, a
+// 30 fps frame; beside the frame that switches to the garage (its hooks, its
+// first physics step and drawing), its floor: a garage frame with nothing to start.
+static void BM_StartChainToGarage(benchmark::State& state) {
+  auto& e = engine::Engine::get();
+  e.reset();
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  const std::string settings = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
+                               "/stopline_bench_chain_settings.json";
+  std::remove(settings.c_str());
+  std::vector<double> launch, afterSplash, switchFrame, loadingFrames, garageFrames;
+  for (auto _ : state) {
+    MainMenuController::gameStatus = GameStatus::main_menu;
+    const auto t0 = Clock::now();
+    e.resources().setDataDir(STOPLINE_DATA_DIR);
+    e.settings().open(settings);
+    registerAllComponents(e.registry());
+    registerScenes(e.scenes(), STOPLINE_DATA_DIR);
+    e.scenes().prepare("GameScene");  // as the game asks for it, before the window opens
+    AppOptions opt;
+    std::string error;
+    if (!setupPlatform(opt, error) || !renderer()) {
+      state.SkipWithError(("no offscreen GL: " + error).c_str());
+      return;
+    }
+    if (!e.scenes().loadNow("Splash", &error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    // From the end of the frame whose timer asked for the loading screen.
+    Clock::time_point loadingAt{};
+    auto last = Clock::now();
+    while (!inGarage() && msSince(t0) < 20000.0) {
+      const auto start = Clock::now();
+      const bool wasLoading = e.scenes().activeName() == "Loading";
+      e.frame(std::chrono::duration<double>(start - last).count());
+      last = start;
+      const std::string now = e.scenes().activeName();
+      if (now == "Loading" && loadingAt == Clock::time_point{}) loadingAt = start;
+      if (now == "Loading") loadingFrames.push_back(msSince(start));
+      if (wasLoading && now == "GameScene") switchFrame.push_back(msSince(start));
+    }
+    if (!inGarage() || loadingAt == Clock::time_point{}) {
+      state.SkipWithError("the start did not reach the garage through the loading screen");
+      return;
+    }
+    launch.push_back(msSince(t0) / 1000.0);
+    afterSplash.push_back(std::chrono::duration<double>(Clock::now() - loadingAt).count());
+    timeFrames(10);
+    const std::vector<double> steady = timeFrames(30);
+    garageFrames.insert(garageFrames.end(), steady.begin(), steady.end());
+    e.scenes().clear();
+    e.removeSystems();
+    e.reset();
+  }
+  std::remove(settings.c_str());
+  const Figures loading = figuresOf(loadingFrames);
+  state.counters["launch_s"] = figuresOf(launch).median;
+  state.counters["launch_goal_s"] = 1.0;
+  state.counters["after_splash_s"] = figuresOf(afterSplash).median;
+  state.counters["after_splash_goal_s"] = 0.45;
+  state.counters["loading_frames"] = static_cast<double>(loadingFrames.size());
+  state.counters["loading_median_ms"] = loading.median;
+  state.counters["loading_p99_ms"] = loading.p99;
+  state.counters["loading_goal_ms"] = 1000.0 / 30.0;
+  state.counters["switch_frame_ms"] = figuresOf(switchFrame).median;
+  state.counters["floor_garage_frame_ms"] = figuresOf(garageFrames).median;
+}
+BENCHMARK(BM_StartChainToGarage)->Iterations(5)->Unit(benchmark::kSecond)->UseRealTime();
+
 // The level the game starts with, and the lowest.
 BENCHMARK(BM_GameSceneFrames)->Arg(engine::kQualityAutomatic)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond);
