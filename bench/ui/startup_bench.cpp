@@ -1,6 +1,7 @@
 // The load after the splash: the game scene read on a worker and built in slices
 // while the splash shows, then finished under the loading screen at low priority,
-// until the garage is active. Beside it, its floor: the same scene built in one go.
+// until the garage is active, with the frame that switches to it. Beside it, its
+// floor: the same scene built in one go.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -32,11 +33,13 @@ using Clock = std::chrono::steady_clock;
 void BM_GameSceneUnderTheLoadingScreen(benchmark::State& state) {
   setUp();
   auto& e = engine::Engine::get();
-  double worstFrame = 0.0;
+  double worstFrame = 0.0, switchFrame = 0.0;
   int frames = 0;
   for (auto _ : state) {
     state.PauseTiming();
     e.scenes().loadNow("Placeholder");
+    // As the splash asks for it: at low priority, so the splash keeps 30 frames a second.
+    e.scenes().setBackgroundPriority(engine::LoadPriority::low);
     e.scenes().prepare("GameScene");
     // The splash shows for half a second of 60 fps frames: the parse, and the
     // first slices of the build, have that long.
@@ -51,12 +54,16 @@ void BM_GameSceneUnderTheLoadingScreen(benchmark::State& state) {
     while (!op->done()) {
       const auto t0 = Clock::now();
       e.frame(1.0 / 60.0);
-      worstFrame = std::max(worstFrame, std::chrono::duration<double>(Clock::now() - t0).count());
+      const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+      worstFrame = std::max(worstFrame, s);
+      if (op->done()) switchFrame = std::max(switchFrame, s);
       ++frames;
     }
   }
   state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
   state.counters["worst_frame_ms"] = worstFrame * 1000.0;
+  // The frame that switches: the garage's hooks and its first physics step.
+  state.counters["switch_frame_ms"] = switchFrame * 1000.0;
 }
 BENCHMARK(BM_GameSceneUnderTheLoadingScreen)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
