@@ -20,9 +20,11 @@ std::string notListed(const std::string& name) {
 }
 
 // Progress: parsing (off the main thread) counts up to kParsed, building the
-// objects in slices up to kBuilt, the switch itself completes it.
+// objects in slices up to kBuilt, the systems' preparation towards kPrepared,
+// the switch itself completes it.
 constexpr float kParsed = 0.1f;
 constexpr float kBuilt = 0.95f;
+constexpr float kPrepared = 0.99f;  // the systems' preparation approaches it
 
 }  // namespace
 
@@ -290,7 +292,12 @@ void SceneManager::advanceLoad(std::shared_ptr<BackgroundLoad>& slot, bool activ
   if (!op->ready && preparer_) {
     op->ready = preparer_(*op->scene, deadline);
     lastSliceEnd_ = SteadyClock::now();
-    if (!op->ready) return;
+    if (!op->ready) {
+      // Its length is not known ahead: each slice covers half of what is left
+      // before the switch, so a progress bar keeps moving.
+      op->report(op->progress() + (kPrepared - op->progress()) * 0.5f);
+      return;
+    }
   }
   op->ready = true;
   if (!activateWhenDone) return;

@@ -197,8 +197,11 @@ TEST_F(SceneManagerTest, SystemsPrepareTheBuiltSceneBeforeItIsSwitchedTo) {
   EXPECT_EQ(slow.seen[0], "City built");
   EXPECT_EQ(slow.cityHooks, 0);
   EXPECT_EQ(scenes->activeName(), "Menu");
+  const float before = op->progress();
   frame();
   EXPECT_FALSE(op->done());
+  EXPECT_GT(op->progress(), before) << "the bar stands still while the systems prepare";
+  EXPECT_LT(op->progress(), 1.f);
   EXPECT_EQ(scenes->activeName(), "Menu");
   frame();  // the third call reports ready: the switch follows at once
   EXPECT_TRUE(op->done());
