@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # web.sh [--build-only] [--port N]: installs what the browser build needs, builds
 # SDL2 and Bullet for the web once (cached in build-web/cache), builds the game
-# into build-web/ and serves it on 127.0.0.1, printing the URL.
+# into build-web/ and serves it on 127.0.0.1, printing the URL. --prepare stops
+# where the game's data is first needed: packages, the two libraries and the
+# game's own libraries are built (./test runs that part early, at idle priority).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 out=$root/build-web
 cache=$out/cache
 serve=1
+prepare=0
 port=${STOPLINE_WEB_PORT:-8080}
 while [ $# -gt 0 ]; do
   case $1 in
     --build-only) serve=0 ;;
+    --prepare) serve=0; prepare=1 ;;
     --port) port=$2; shift ;;
     *) echo "web.sh: unknown option $1" >&2; exit 2 ;;
   esac
@@ -98,17 +102,19 @@ if [ ! -f "$cache/sdl2-install/lib/libSDL2.a" ]; then
   cmake --install "$cache/sdl2" --prefix "$cache/sdl2-install" >/dev/null
 fi
 
-# --- the game's data comes from the desktop build (its tools generate it)
-./scripts/deps.sh
-./scripts/build.sh build RelWithDebInfo >&2
-
-# --- the game for the page
+# --- the game for the page; its data comes from the desktop build (its tools generate it)
 if [ ! -f "$out/game/build.ninja" ]; then
   emcmake cmake -S . -B "$out/game" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
     -DSTOPLINE_WEB_CACHE="$cache" -DSTOPLINE_BULLET_SOURCE="$bullet_src" \
     -DSTOPLINE_WEB_DATA="$root/build/data" -DSTOPLINE_BENCH=OFF >/dev/null
 fi
+if [ "$prepare" = 1 ]; then
+  cmake --build "$out/game" -j "$jobs" --target stopline_libraries >&2
+  exit 0
+fi
+./scripts/deps.sh
+./scripts/build.sh build RelWithDebInfo >&2
 cmake --build "$out/game" -j "$jobs" --target stopline >&2
 
 # --- the folder a static host serves

@@ -56,4 +56,16 @@ function(stopline_web_executable target)
   # Relinked when the page's functions or the game's data change.
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/library.js
                ${STOPLINE_WEB_DATA}/scenes/GameScene.json)
+  # The game's libraries alone, which need no data: scripts/web.sh --prepare builds them ahead.
+  add_custom_target(${target}_libraries)
+  get_target_property(libs ${target} LINK_LIBRARIES)
+  foreach(lib ${libs})
+    if(TARGET ${lib})
+      get_target_property(type ${lib} TYPE)
+      get_target_property(imported ${lib} IMPORTED)
+      if(type STREQUAL "STATIC_LIBRARY" AND NOT imported)
+        add_dependencies(${target}_libraries ${lib})
+      endif()
+    endif()
+  endforeach()
 endfunction()
