@@ -32,7 +32,6 @@ class ScrollStrip : public Component, public PointerHandler {
   bool dragging_ = false;
   float velocity_ = 0.f;  // canvas units per second
   float minX_ = 0.f, maxX_ = 0.f;
-  float dragDistance_ = 0.f;
   double lastDragTime_ = 0.0;
 };
 
