@@ -105,7 +105,38 @@ bool nothingAbove(btCollisionWorld& world, const btCollisionObject* ground, cons
   return true;
 }
 
+// A wheel's ray is short: what lies in its box, each tried against the ray,
+// finds the same nearest hit as a walk of the whole tree along it, at a part
+// of the cost (the city's tree is deep and a ray's walk costly per node).
+struct InRayBox : btBroadphaseAabbCallback {
+  std::vector<btCollisionObject*>* found = nullptr;
+  bool process(const btBroadphaseProxy* proxy) override {
+    found->push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+    return true;
+  }
+};
+
 }  // namespace
+
+void PhysicsWorld::Impl::shortRay(const btVector3& from, const btVector3& to,
+                                  btCollisionWorld::RayResultCallback& ray) {
+  static thread_local std::vector<btCollisionObject*> found;
+  found.clear();
+  InRayBox box;
+  box.found = &found;
+  btVector3 lo = from, hi = from;
+  lo.setMin(to);
+  hi.setMax(to);
+  world.getBroadphase()->aabbTest(lo, hi, box);
+  btTransform a = btTransform::getIdentity(), b = btTransform::getIdentity();
+  a.setOrigin(from);
+  b.setOrigin(to);
+  for (btCollisionObject* o : found) {
+    if (ray.m_closestHitFraction == 0.f) break;
+    if (!ray.needsCollision(o->getBroadphaseHandle())) continue;
+    btCollisionWorld::rayTestSingle(a, b, o, o->getCollisionShape(), o->getWorldTransform(), ray);
+  }
+}
 
 namespace physics_detail {
 
@@ -163,7 +194,7 @@ bool PhysicsWorld::Impl::castWheel(BodyEntry& b, WheelSlot& s, const btVector3& 
     }
   }
   WheelRay ray(from, to, &b, layers);
-  world.rayTest(from, to, ray);
+  shortRay(from, to, ray);
   g.piece = GroundPlane::Piece::none;
   if (!ray.hasHit()) return false;
   point = ray.m_hitPointWorld;

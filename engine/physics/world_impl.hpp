@@ -217,6 +217,8 @@ struct PhysicsWorld::Impl {
   void collectPairs();
   void collectVolumePairs(std::vector<physics_detail::PairKey>& now);
   void updateDetail();
+  // A ray cast through the broadphase by the ray's box (for short rays).
+  void shortRay(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& ray);
   bool castWheel(physics_detail::BodyEntry& b, physics_detail::WheelSlot& s, const btVector3& from,
                  const btVector3& to, uint32_t layers, btVector3& point, btVector3& normal, float& fraction,
                  const btCollisionObject*& object, int& childIndex);
