@@ -60,6 +60,11 @@ bool aabbsOverlap(const btVector3& lo, const btVector3& hi, const btBroadphasePr
          hi.y() >= p->m_aabbMin.y() && lo.z() <= p->m_aabbMax.z() && hi.z() >= p->m_aabbMin.z();
 }
 
+bool boxWithin(const btVector3& lo, const btVector3& hi, const btVector3& outerLo, const btVector3& outerHi) {
+  return lo.x() >= outerLo.x() && lo.y() >= outerLo.y() && lo.z() >= outerLo.z() && hi.x() <= outerHi.x() &&
+         hi.y() <= outerHi.y() && hi.z() <= outerHi.z();
+}
+
 }  // namespace
 
 void PhysicsWorld::Impl::collectVolumePairs(std::vector<PairKey>& now) {
@@ -118,8 +123,19 @@ void PhysicsWorld::Impl::collectVolumePairs(std::vector<PairKey>& now) {
       lo.setMin(alo);
       hi.setMax(ahi);
     }
-    near(lo, hi);
-    if (found.empty()) continue;
+    // Still volumes never move: what lies in a grown box serves for some steps.
+    if (b->nearStamp != groundStamp || !boxWithin(lo, hi, b->nearLo, b->nearHi)) {
+      constexpr float kGrow = 1.5f;  // m
+      b->nearLo = lo - btVector3(kGrow, kGrow, kGrow);
+      b->nearHi = hi + btVector3(kGrow, kGrow, kGrow);
+      b->nearStamp = groundStamp;
+      b->nearVolumes.clear();
+      Candidates mine;
+      mine.out = &b->nearVolumes;
+      volumeBroadphase.aabbTest(b->nearLo, b->nearHi, mine);
+    }
+    if (b->nearVolumes.empty()) continue;
+    found.assign(b->nearVolumes.begin(), b->nearVolumes.end());
     const btTransform& T = b->body->getWorldTransform();
     for (int i = 0; i < b->compound->getNumChildShapes() && i < static_cast<int>(b->parts.size()); ++i)
       test(b->body.get(), b->parts[i], b->compound->getChildShape(i), T * b->compound->getChildTransform(i));

@@ -92,6 +92,11 @@ struct BodyEntry {
   bool hasSaved = false;
   bool reduced = false;  // wheels on remembered ground planes: no camera sees it, nothing near
   int unseenSteps = 0;
+  // Still volumes in a box grown round the body, looked up again once the body
+  // leaves the box or still colliders change (the ground stamp moves on).
+  std::vector<btCollisionObject*> nearVolumes;
+  btVector3 nearLo{0, 0, 0}, nearHi{0, 0, 0};
+  uint64_t nearStamp = 0;
 };
 
 struct HingeEntry {

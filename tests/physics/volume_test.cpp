@@ -104,3 +104,36 @@ TEST_F(VolumeTest, AVolumeMovedByItsTransformFindsWhatItReaches) {
   steps(2);
   EXPECT_EQ(heard.inside(), 1);
 }
+
+// A body gliding past a row of volumes hears each one, also those added and
+// removed on its way: what it remembers of its neighbourhood goes with them.
+TEST_F(VolumeTest, ABodyGlidingPastARowOfVolumesHearsEachOneAddedOrRemovedOnTheWay) {
+  std::vector<Count*> heard;
+  std::vector<SceneObject*> volumes;
+  for (int i = 0; i < 12; ++i) {
+    auto& v = box("Volume" + std::to_string(i), {0, 1, 4.f + 3.f * float(i)}, {2, 2, 1}, 0.f, true);
+    heard.push_back(&v.addComponent<Count>());
+    volumes.push_back(&v);
+  }
+  auto& justAhead = box("JustAhead", {0, 1, 2.4f}, {2, 2, 0.6f}, 0.f, true);
+  auto& probe = floatingBox("Probe", {0, 1, 0}, {1, 1, 1}, 0.f);
+  probe.component<RigidBody>()->setVelocity({0, 0, 10});
+  steps(3);
+  scene->destroy(justAhead);
+  scene->destroy(*volumes[5]);
+  heard[5] = nullptr;
+  // Where the body is now: heard at once, not once it has moved on.
+  auto& here = box("Here", probe.transform().position(), {2, 2, 2}, 0.f, true);
+  auto& hereHeard = here.addComponent<Count>();
+  steps(1);
+  EXPECT_EQ(hereHeard.enters, 1);
+  steps(230);
+  ASSERT_GT(probe.transform().position().z, 42.f);  // past the last one
+  for (int i = 0; i < 12; ++i) {
+    if (!heard[i]) continue;
+    SCOPED_TRACE(i);
+    EXPECT_EQ(heard[i]->enters, 1);
+    EXPECT_EQ(heard[i]->leaves, 1);
+  }
+  EXPECT_EQ(hereHeard.leaves, 1);
+}
