@@ -40,8 +40,12 @@ void Transform::setLocalScale(const Vec3& s) {
 
 const Mat4& Transform::worldMatrix() const {
   if (dirty_) {
-    Mat4 local = glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-                 glm::scale(Mat4(1.f), localScale_);
+    // Translation * rotation * scale, written out: the same numbers as the three
+    // matrix products, without them.
+    const glm::mat3 r = glm::mat3_cast(localRotation_);
+    Mat4 local(1.f);
+    for (int c = 0; c < 3; ++c) local[c] = Vec4(r[c] * localScale_[c], 0.f);
+    local[3] = Vec4(localPosition_, 1.f);
     world_ = parent_ ? parent_->worldMatrix() * local : local;
     dirty_ = false;
   }
