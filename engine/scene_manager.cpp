@@ -97,9 +97,13 @@ struct SceneManager::Impl {
   std::shared_ptr<BackgroundLoad> prepared;  // parsing ahead of its load
   // Frees parsed documents that are no longer needed.
   std::thread reaper;
+  // Built from and done with, waiting for the switch to be over.
+  std::shared_ptr<SceneDocument> spent;
 
   // A city's parsed text is hundreds of thousands of small allocations: freeing
-  // them took a frame of its own on the main thread, so a worker does it.
+  // them took a frame of its own on the main thread, so a worker does it, but
+  // not while a load runs towards its switch: beside it, it slowed the switch
+  // frame down by half.
   void release(std::shared_ptr<SceneDocument> doc) {
     if (!doc || !kHostThreads) return;
     if (reaper.joinable()) reaper.join();
@@ -116,6 +120,8 @@ SceneManager::~SceneManager() { clear(); }
 void SceneManager::clear() {
   cancelBackground("the scene manager was cleared");
   impl_->prepared.reset();
+  impl_->release(std::move(impl_->spent));
+  if (impl_->reaper.joinable()) impl_->reaper.join();
   active_.reset();
   impl_->pending.clear();
   impl_->activeName.clear();
@@ -286,7 +292,8 @@ void SceneManager::advanceLoad(std::shared_ptr<BackgroundLoad>& slot, bool activ
       return failWith("scene '" + op->name + "' failed to load: " + e.what());
     }
     op->builder.reset();
-    impl_->release(std::move(op->doc));
+    if (impl_->spent) impl_->release(std::move(impl_->spent));
+    impl_->spent = std::move(op->doc);
   }
   // What is left of the slice goes to the preparation (the whole switch waits for it).
   if (!op->ready && preparer_) {
@@ -334,6 +341,7 @@ std::unique_ptr<Scene> SceneManager::takeActive() {
 }
 
 void SceneManager::update() {
+  if (impl_->spent && !impl_->background) impl_->release(std::move(impl_->spent));
   if (!impl_->pending.empty()) {
     std::string name;
     name.swap(impl_->pending);

@@ -88,10 +88,10 @@ void SplashController::onStart() {
   } else {
     engine::Engine::get().clock().setTargetFrameRate(120);
   }
-  // The game scene's file is read and built while the splash shows, in slices
-  // that leave the splash 30 frames a second, so the loading screen has little
-  // left to do.
-  engine::Engine::get().scenes().setBackgroundPriority(engine::LoadPriority::low);
+  // The game scene's file is read and built while the splash shows, in whole
+  // 30 fps slices (the splash is a still picture), so the loading screen has
+  // little left to do.
+  engine::Engine::get().scenes().setBackgroundPriority(engine::LoadPriority::high);
   engine::Engine::get().scenes().prepare(kGameScene);
   startTimer("loadGame", 0.5f);
 }

@@ -113,47 +113,51 @@ uint64_t StaticBatches::signatureOf(const Batch& b) {
   return sig;
 }
 
+// Written into vectors sized up front: a city's batches hold hundreds of
+// thousands of vertices, and each is made while a loading screen waits.
 void StaticBatches::rebuild(Batch& b) {
   auto mesh = std::make_shared<Mesh>();
   size_t verts = 0, idx = 0;
   for (MeshRenderer* r : b.members) {
     verts += r->mesh->positions.size();
-    idx += r->mesh->indices.size();
+    idx += r->mesh->indices.size() / 3 * 3;
   }
-  mesh->positions.reserve(verts);
-  mesh->normals.reserve(verts);
-  mesh->uvs.reserve(verts);
-  mesh->colors.reserve(verts);
-  mesh->emissions.reserve(verts);
-  mesh->indices.reserve(idx);
+  mesh->positions.resize(verts);
+  mesh->normals.resize(verts);
+  mesh->uvs.resize(verts);
+  mesh->colors.resize(verts);
+  mesh->emissions.resize(verts);
+  mesh->indices.resize(idx);
+  size_t v = 0, k = 0;
   for (MeshRenderer* r : b.members) {
     const Mesh& src = *r->mesh;
     const Material& m = *r->material();
     const Mat4& w = r->transform().worldMatrix();
     const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(w)));
     const bool mirrored = glm::determinant(glm::mat3(w)) < 0.f;
-    const uint32_t base = static_cast<uint32_t>(mesh->positions.size());
+    const uint32_t base = static_cast<uint32_t>(v);
     const Rgba8 col = Rgba8::fromColor(m.color), em = Rgba8::fromColor(m.emission);
-    for (size_t i = 0; i < src.positions.size(); ++i) {
-      mesh->positions.push_back(Vec3(w * Vec4(src.positions[i], 1.f)));
+    const Color colF = col.toColor();
+    const bool hasUv = !src.uvs.empty(), hasColors = !src.colors.empty();
+    for (size_t i = 0; i < src.positions.size(); ++i, ++v) {
+      mesh->positions[v] = Vec3(w * Vec4(src.positions[i], 1.f));
       const Vec3 n = nm * src.normals[i];
-      mesh->normals.push_back(glm::length(n) > 0.f ? glm::normalize(n) : kUp);
-      const Vec2 uv = src.uvs.empty() ? Vec2(0.f) : src.uvs[i];
-      mesh->uvs.push_back(uv * m.textureScale + m.textureOffset);
-      Rgba8 c = col;
-      if (!src.colors.empty()) {
-        const Color mixed = col.toColor() * src.colors[i].toColor();
-        c = Rgba8::fromColor(mixed);
-      }
-      mesh->colors.push_back(c);
-      mesh->emissions.push_back(em);
+      const float len2 = glm::dot(n, n);
+      mesh->normals[v] = len2 > 0.f ? n * glm::inversesqrt(len2) : kUp;
+      mesh->uvs[v] = (hasUv ? src.uvs[i] : Vec2(0.f)) * m.textureScale + m.textureOffset;
+      mesh->colors[v] = hasColors ? Rgba8::fromColor(colF * src.colors[i].toColor()) : col;
+      mesh->emissions[v] = em;
     }
     // A mirrored pose turns the winding inside out; swap to keep the front faces.
-    for (size_t t = 0; t + 2 < src.indices.size(); t += 3) {
-      mesh->indices.push_back(base + src.indices[t]);
-      mesh->indices.push_back(base + src.indices[t + (mirrored ? 2 : 1)]);
-      mesh->indices.push_back(base + src.indices[t + (mirrored ? 1 : 2)]);
+    const uint32_t* in = src.indices.data();
+    uint32_t* out = mesh->indices.data() + k;
+    const size_t n = src.indices.size() / 3 * 3;
+    for (size_t t = 0; t < n; t += 3) {
+      out[t] = base + in[t];
+      out[t + 1] = base + in[t + (mirrored ? 2 : 1)];
+      out[t + 2] = base + in[t + (mirrored ? 1 : 2)];
     }
+    k += n;
   }
   mesh->name = "static batch";
   mesh->changed();
