@@ -514,6 +514,7 @@ PhysicsStats PhysicsWorld::stats() const {
   }
   s.overlappingPairs = static_cast<int>(impl_->pairs.size());
   s.reducedBodies = impl_->reducedBodies;
+  s.movedColliders = static_cast<int>(impl_->moved.size());
   return s;
 }
 

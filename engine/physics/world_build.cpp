@@ -51,7 +51,13 @@ void PhysicsWorld::Impl::dropEarlyNotLive() {
     ColliderEntry* e = colliders[i].get();
     if (!e->early) continue;
     e->early = false;
-    if (e->collider->isActiveAndEnabled()) continue;
+    if (e->collider->isActiveAndEnabled()) {
+      // Put in place by a hook after it was built: built again where it stands,
+      // still, rather than taken for one that moves (and kept moving) from now on.
+      if (e->role == ColliderRole::still && e->collider->object().transform().worldMatrix() != e->lastPose)
+        unbuildCollider(*e);
+      continue;
+    }
     pairGone(e);
     unbuildCollider(*e);
     e->collider->entry_ = nullptr;

@@ -201,3 +201,34 @@ TEST_F(PhysicsWorldTest, StillCollidersOfAReadiedSceneAreInPlaceAndOnlyTheLiveOn
   ASSERT_TRUE(world->raycast({0, 1, 0}, {0, 0, 1}, 50.f, hit));
   EXPECT_EQ(hit.collider->object().name(), "Gate");
 }
+
+namespace {
+// Puts its object in place when created, after the readied scene's colliders were built.
+struct PutInPlace : Component {
+  void onCreate() override { transform().setPosition({0, 1, 20}); }
+};
+}  // namespace
+
+// A still collider that a hook puts in place before going live stays still
+// there: it is not taken for one that moves and followed every step.
+TEST_F(PhysicsWorldTest, AReadiedStillColliderPutInPlaceByAHookStaysStillWhereItWasPut) {
+  auto next = std::make_unique<Scene>("next");
+  next->setBuilding(true);
+  scenarios::box(*next, "Sign", {0, 1, 40}, {4, 2, 1}, 0.f).addComponent<PutInPlace>();
+  auto& readied = next->service<PhysicsWorld>();
+  EXPECT_TRUE(readied.prepare(std::chrono::steady_clock::now() + std::chrono::seconds(60)));
+  next->setBuilding(false);
+  Engine::get().scenes().setActive(std::move(next));
+  scene = Engine::get().activeScene();
+  scene->finishCreation();
+  steps(2);
+  world = &scene->service<PhysicsWorld>();
+  EXPECT_EQ(world->stats().movedColliders, 0);
+  RayHit hit;
+  ASSERT_TRUE(world->raycast({0, 1, 0}, {0, 0, 1}, 50.f, hit));
+  EXPECT_NEAR(hit.distance, 19.5f, 0.01f);
+  // Moved later, it follows its transform as any still collider does.
+  scene->findObject("Sign")->transform().setPosition({0, 1, 30});
+  steps(1);
+  EXPECT_EQ(world->stats().movedColliders, 1);
+}
