@@ -79,7 +79,9 @@ static void planRoads(CityLayout& c) {
   };
   const float H = 1e7f;  // "to the harbour road"
   using K = RoadKind;
-  ns("Elm St.", K::Street, -1820, kSouth, kNorth, true);
+  // The planner breaks a stop's name after every capital W and E (the compass
+  // prefixes), so no other word of a street's name starts with one.
+  ns("Fir St.", K::Street, -1820, kSouth, kNorth, true);
   ns("1st Ave.", K::Avenue, -1420, kSouth, kNorth, true);
   ns("Oak St.", K::Street, -1060, -1180, kNorth, false);
   ns("Birch St.", K::Street, -820, kSouth, -300, false);
@@ -87,10 +89,10 @@ static void planRoads(CityLayout& c) {
   ns("Cedar St.", K::Street, -300, kSouth, kNorth, true);
   ns("Maple St.", K::Street, -20, -1180, 230, false);
   ns("3rd Ave.", K::Avenue, 240, kSouth, kNorth, true);
-  ns("Walnut St.", K::Street, 520, kSouth, kNorth, false);
+  ns("Laurel St.", K::Street, 520, kSouth, kNorth, false);
   ns("Ash St.", K::Street, 800, kSouth, 560, true);
   ns("4th Ave.", K::Avenue, 1060, kSouth, kNorth, true);
-  ns("Willow St.", K::Street, 1340, -1180, kNorth, false);
+  ns("Hazel St.", K::Street, 1340, -1180, kNorth, false);
   ns("Quay St.", K::Street, 1560, -300, 1420, true);
 
   ew("Pine St.", K::Street, -1620, kWest, 1060, true);
