@@ -45,6 +45,8 @@ Engine& Engine::get() {
 
 void Engine::reset() {
   scenes_->clear();
+  // A listener may point into whoever set up the engine last (a test fixture, a hub).
+  scenes_->clearLoadedListeners();
   timers_.clear();
   routines_.clear();
   systems_.clear();

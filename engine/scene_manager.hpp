@@ -72,6 +72,7 @@ class SceneManager {
   // Frame step 2: a pending switch takes effect; background work advances.
   void update();
   void addLoadedListener(std::function<void(Scene&)> fn) { listeners_.push_back(std::move(fn)); }
+  void clearLoadedListeners() { listeners_.clear(); }
   void clear();
 
   struct Impl;
