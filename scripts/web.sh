@@ -86,7 +86,11 @@ jobs=${STOPLINE_JOBS:-$(nproc)}
 # --- the libraries, built once
 if [ ! -f "$cache/sdl2/libSDL2.a" ]; then
   echo "web: building SDL2 for the web (once)" >&2
-  emcmake cmake -S "$sdl_src" -B "$cache/sdl2" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  # Its configure step's checks of the C library, as recorded for this compiler and source.
+  checks=$root/web/sdl2-checks-$(emcc -dumpversion)-$(basename "$sdl_src").cmake
+  seed=()
+  [ -f "$checks" ] && seed=(-C "$checks")
+  emcmake cmake "${seed[@]}" -S "$sdl_src" -B "$cache/sdl2" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF >/dev/null
   cmake --build "$cache/sdl2" -j "$jobs" >&2
 fi
