@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 
 #include "tests/e2e/game_process.hpp"
@@ -54,6 +55,21 @@ nlohmann::json* findComponent(nlohmann::json& objects, const std::string& type, 
       if (nlohmann::json* f = findComponent(o["children"], type, ownerId)) return f;
   }
   return nullptr;
+}
+
+// A copy of the data folder whose game scene `patch` changed, given the scene's
+// objects, the garage's MainMenuController and the id of its object; empty when
+// there is no such controller or the patch found nothing to change.
+fs::path dataWithMenuPatched(const e2e::TempDir& dir,
+                             const std::function<bool(nlohmann::json& objects, nlohmann::json& menu, int menuId)>& patch) {
+  const fs::path data = copyOfData(dir);
+  const fs::path sceneFile = data / "scenes" / "GameScene.json";
+  nlohmann::json scene = nlohmann::json::parse(std::ifstream(sceneFile));
+  int menuId = -1;
+  nlohmann::json* menu = findComponent(scene["objects"], "MainMenuController", &menuId);
+  if (!menu || !patch(scene["objects"], *menu, menuId)) return {};
+  std::ofstream(sceneFile) << scene.dump();
+  return data;
 }
 
 int storedInt(const nlohmann::json& values, const std::string& key, int fallback) {
@@ -156,23 +172,19 @@ TEST(WholeCatalogue, MissionsAfterATimeOutAreReportedLocked) {
 // call fails with an error line in the middle of a mission that otherwise completes.
 TEST(AutopilotErrors, AnErrorLoggedDuringAMissionFailsTheRun) {
   e2e::TempDir dir("error");
-  const fs::path data = copyOfData(dir);
-  const fs::path sceneFile = data / "scenes" / "GameScene.json";
-  nlohmann::json scene = nlohmann::json::parse(std::ifstream(sceneFile));
-  int menuId = -1;
-  nlohmann::json* menu = findComponent(scene["objects"], "MainMenuController", &menuId);
-  ASSERT_NE(menu, nullptr);
-  nlohmann::json* depart = findObject(scene["objects"], (*menu)["fields"]["departNowButton"]["object"].get<int>());
-  ASSERT_NE(depart, nullptr);
-  bool patched = false;
-  for (nlohmann::json& c : (*depart)["components"])
-    if (c["type"] == "Button") {
-      c["fields"]["onClick"].push_back(
-          {{"target", {{"object", menuId}}}, {"operation", "OnScrollBarButtonClick"}, {"argument", 7}});
-      patched = true;
-    }
-  ASSERT_TRUE(patched);
-  std::ofstream(sceneFile) << scene.dump();
+  const fs::path data = dataWithMenuPatched(dir, [](nlohmann::json& objects, nlohmann::json& menu, int menuId) {
+    nlohmann::json* depart = findObject(objects, menu["fields"]["departNowButton"]["object"].get<int>());
+    bool patched = false;
+    if (depart)
+      for (nlohmann::json& c : (*depart)["components"])
+        if (c["type"] == "Button") {
+          c["fields"]["onClick"].push_back(
+              {{"target", {{"object", menuId}}}, {"operation", "OnScrollBarButtonClick"}, {"argument", 7}});
+          patched = true;
+        }
+    return patched;
+  });
+  ASSERT_FALSE(data.empty());
 
   const GameRun run = e2e::runGame(
       headless(dir, {"--autopilot", "--bus", "URBAN_NEW_YORK_BUS", "--mission", "1", "--quit-after", kGameLimit},
@@ -194,23 +206,20 @@ TEST(AutopilotErrors, AnErrorLoggedDuringAMissionFailsTheRun) {
 // button, so neither can the autopilot.
 TEST(AutopilotErrors, AButtonUnderAnotherWidgetCannotBePressed) {
   e2e::TempDir dir("covered");
-  const fs::path data = copyOfData(dir);
-  const fs::path sceneFile = data / "scenes" / "GameScene.json";
-  nlohmann::json scene = nlohmann::json::parse(std::ifstream(sceneFile));
-  int menuId = -1;
-  nlohmann::json* menu = findComponent(scene["objects"], "MainMenuController", &menuId);
-  ASSERT_NE(menu, nullptr);
-  nlohmann::json* ui = findObject(scene["objects"], (*menu)["fields"]["MenuUI"]["object"].get<int>());
-  ASSERT_NE(ui, nullptr);
-  (*ui)["children"].push_back(
-      {{"name", "LeftoverPanel"},
-       {"id", 990001},
-       {"components",
-        {{{"type", "LayoutRect"},
-          {"id", 990002},
-          {"fields", {{"anchorMin", {0.0, 0.0}}, {"anchorMax", {1.0, 1.0}}, {"size", {0.0, 0.0}}}}},
-         {{"type", "Image"}, {"id", 990003}, {"fields", {{"color", {0.0, 0.0, 0.0, 0.0}}}}}}}});
-  std::ofstream(sceneFile) << scene.dump();
+  const fs::path data = dataWithMenuPatched(dir, [](nlohmann::json& objects, nlohmann::json& menu, int) {
+    nlohmann::json* ui = findObject(objects, menu["fields"]["MenuUI"]["object"].get<int>());
+    if (!ui) return false;
+    (*ui)["children"].push_back(
+        {{"name", "LeftoverPanel"},
+         {"id", 990001},
+         {"components",
+          {{{"type", "LayoutRect"},
+            {"id", 990002},
+            {"fields", {{"anchorMin", {0.0, 0.0}}, {"anchorMax", {1.0, 1.0}}, {"size", {0.0, 0.0}}}}},
+           {{"type", "Image"}, {"id", 990003}, {"fields", {{"color", {0.0, 0.0, 0.0, 0.0}}}}}}}});
+    return true;
+  });
+  ASSERT_FALSE(data.empty());
 
   const GameRun run = e2e::runGame(
       headless(dir, {"--autopilot", "--bus", "URBAN_NEW_YORK_BUS", "--mission", "1", "--quit-after", "300"},
