@@ -25,6 +25,8 @@
 #include "play/current_bus.hpp"
 #include "play/game_controller.hpp"
 #include "play/passenger_controller.hpp"
+#include "play/trafic_light_controller.hpp"
+#include "play/traffic_system_vehicle.hpp"
 #include "road/bus_stop.hpp"
 #include "road/path_finder.hpp"
 #include "road/waypoint.hpp"
@@ -101,6 +103,27 @@ void Autopilot::traceState(engine::Scene& s) {
                GameController::totalStopPointsCount, d ? int(d->isOn) : -1, d ? int(d->interactable) : -1,
                d ? int(d->acceptsPointer()) : -1,
                h ? int(h->isOn) : -1, h ? int(h->interactable) : -1);
+  if (heldAt_)
+    std::fprintf(stderr, "[trace]   held: front at %.1f, to stand at %.1f%s\n",
+                 route_.progress() + outline_.frontZ - rearOffset_, *heldAt_, road_.holdingLight() ? " (a light)" : "");
+  // The cars near the bus: what each waits for, when the bus waits for one of them.
+  if (engine::SceneObject* bus = currentBusObject())
+    for (TrafficSystemVehicle* car : s.findComponents<TrafficSystemVehicle>()) {
+      const engine::Transform& bt = bus->transform();
+      const engine::Vec3 rel = bt.inverseTransformPoint(car->transform().position());
+      if (glm::length(rel) > 45.f) continue;
+      const auto* body = car->localRigidbody.get();
+      const TrafficSystemVehicle* ahead = car->crashingVehicle.get();
+      const TraficLightController* l = car->traficLightController.get();
+      const engine::Vec3 f = car->transform().forward();
+      std::fprintf(stderr,
+                   "[trace]   car '%s' ahead=%.1f right=%.1f heading=%.0f v=%.2f braked=%d waits_for=%s bus_in_way=%d "
+                   "light=%d\n",
+                   car->object().name().c_str(), rel.z, rel.x,
+                   glm::degrees(std::atan2(glm::dot(f, bt.right()), glm::dot(f, bt.forward()))),
+                   body ? glm::length(body->velocity()) : 0.f, int(car->braked()),
+                   ahead ? ahead->object().name().c_str() : "-", int(car->busAhead()), l ? int(l->currentStatus) : -1);
+    }
   if (engine::SceneObject* bus = currentBusObject())
     if (auto* c = bus->component<vehicle::BusPhysicsController>())
       for (engine::Wheel* w : c->wheels())
@@ -489,8 +512,8 @@ void Autopilot::driving(engine::Scene& s) {
   if (stop) stopAt = route_.arcLength(stop->routeIndex) + rearOffset_ + stopShift_;
   // The light ahead and the cars in the way hold the bus's front short of them.
   const float frontOffset = outline_.frontZ - rearOffset_;
-  if (const std::optional<float> hold =
-          road_.holdFront(route_, route_.progress() + frontOffset, pose.speed, outline_, gameNow())) {
+  heldAt_ = road_.holdFront(route_, route_.progress() + frontOffset, pose.speed, outline_, gameNow());
+  if (const std::optional<float> hold = heldAt_) {
     const float rearAt = *hold - frontOffset;
     if (!stopAt || rearAt < *stopAt) stopAt = rearAt;
     const TraficLightController* light = road_.holdingLight();

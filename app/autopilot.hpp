@@ -154,6 +154,7 @@ class Autopilot {
   BusOutline outline_;
   RoadSense road_;
   const TraficLightController* lightWaitedAt_ = nullptr;
+  std::optional<float> heldAt_;  // where the road ahead last held the bus's front
   float wheelbase_ = 6.f;
   float maxSteer_ = 30.f;
   float stopShift_ = 0.f;  // metres past the stop waypoint to stand, after a missed call

@@ -33,6 +33,7 @@ constexpr float kCautionWidth = 9.f;    // m beside the bus's path
 constexpr float kCautionSpeed = 6.f;    // m/s
 constexpr float kTurning = 0.15f;       // rad/s of yaw: a car in a turn
 constexpr float kPlannedBraking = 1.6f;  // m/s², as the route follower plans its stops
+constexpr float kCarHalfLength = 2.6f, kCarHalfWidth = 1.f;  // m, an AI car seen from outside
 
 float flat(const Vec3& a) { return std::hypot(a.x, a.z); }
 
@@ -189,14 +190,26 @@ std::optional<float> RoadSense::carHold(const RouteFollower& route, float frontA
     Vec3 vel(0.f);
     if (const auto* body = car->localRigidbody.get()) vel = body->velocity();
     // A standing car without its brake lights on is about to move off.
-    const bool braked = !car->listOfWheelColliders.empty() && car->listOfWheelColliders[0] &&
-                        car->listOfWheelColliders[0]->brakeTorque > 0.f;
+    const bool braked = car->braked();
+    // Standing braked with the bus in its way (it honks), a car waits for the bus and
+    // stays put until the bus has left: it goes nowhere meanwhile. Beside the bus, its
+    // middle not ahead of the front, it points at the bus's side and the way on is free.
+    if (braked && car->busAhead() && flat(vel) < 0.5f) {
+      float arc = 0.f, off = 0.f;
+      if (!project(route, at, frontArc - 15.f, frontArc + kLookAhead, arc, off) || arc <= frontArc) continue;
+      const float across = std::fabs(glm::dot(car->transform().forward(), routeDirectionAt(route, arc)));
+      const float reach =
+          kCarHalfWidth + (kCarHalfLength - kCarHalfWidth) * std::sqrt(std::max(0.f, 1.f - across * across));
+      if (off > bus.halfWidth + reach + 0.6f) continue;
+      const float stand = arc - kCarHalfLength - kCarGap;
+      if (!hold || stand < *hold) hold = stand;
+      continue;
+    }
     // One that has stood so for long is stuck, not leaving.
     double& lively = lively_[car];
     if (flat(vel) >= 1.f || braked) lively = now;
     if (flat(vel) < 1.f && !braked && now - lively < kMovingOffWithin) vel = car->transform().forward() * kMovingOff;
-    const float carHalfLength = 2.6f, carHalfWidth = 1.f;
-    const float corridor = bus.halfWidth + carHalfWidth + 0.6f;
+    const float corridor = bus.halfWidth + kCarHalfWidth + 0.6f;
     // Turning as it turns now: a car swinging across the bus's lane is seen coming.
     float yawRate = 0.f;
     if (const auto* body = car->localRigidbody.get()) yawRate = body->angularVelocity().y;
@@ -233,7 +246,7 @@ std::optional<float> RoadSense::carHold(const RouteFollower& route, float frontA
       const float movingAlong = v.x * along.x + v.z * along.z;
       const float gap = t == 0.f ? kCarGap : kCrossingGap;
       // A car ahead going the bus's way is followed; one across its path is waited for.
-      float stand = arc - carHalfLength - gap;
+      float stand = arc - kCarHalfLength - gap;
       if (t > 0.f && movingAlong > 1.f) break;
       if (!hold || stand < *hold) hold = stand;
       break;

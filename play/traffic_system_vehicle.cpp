@@ -29,6 +29,24 @@ void dropGone(std::vector<engine::Ref<engine::Collider>>& list, const engine::Co
              list.end());
 }
 
+// The nearest waypoint within reach on a lane heading back against `heading`
+// (and behind `here`, if asked), with a way on from it.
+Waypoint* nearestLaneBack(engine::Scene& scene, const engine::Vec3& here, const engine::Vec3& heading, bool behind,
+                          const Waypoint* skip = nullptr) {
+  constexpr float kReach = 40.f;
+  Waypoint* best = nullptr;
+  float bestD = kReach;
+  for (Waypoint* w : scene.findComponents<Waypoint>()) {
+    if (w == skip || (!w->next && !w->left && !w->right)) continue;
+    if (glm::dot(w->transform().forward(), heading) > -0.5f) continue;  // not heading back
+    const engine::Vec3 to = w->transform().position() - here;
+    if (behind && glm::dot(to, heading) > -2.f) continue;
+    const float d = glm::length(to);
+    if (d < bestD) bestD = d, best = w;
+  }
+  return best;
+}
+
 }  // namespace
 
 void TrafficSystemVehicle::onCreate() {
@@ -53,6 +71,10 @@ bool TrafficSystemVehicle::busAhead() const {
   return false;
 }
 
+bool TrafficSystemVehicle::braked() const {
+  return !listOfWheelColliders.empty() && listOfWheelColliders[0] && listOfWheelColliders[0]->brakeTorque > 0.f;
+}
+
 bool TrafficSystemVehicle::yieldsTo(const TrafficSystemVehicle& other) const {
   if (other.crashingVehicle.get() != this) return true;  // the other one is free to go
   const std::string &mine = object().name(), &theirs = other.object().name();
@@ -63,12 +85,50 @@ void TrafficSystemVehicle::UpdateCar() {
   dropGone(busInside_);
   TrafficSystemVehicle* ahead = crashingVehicle.get();
   const bool clear = !ahead || !yieldsTo(*ahead);
-  if (IsTrafficLightGreen() && clear && !busAhead() && !stranded_) {
+  const bool green = IsTrafficLightGreen() && !stranded_;
+  if (green && clear && !busAhead()) {
+    facedSteps_ = 0;
     RotateWheels();
     CheckArrival();
-  } else {
-    BrakeCar();
+    return;
   }
+  // Nose to nose in one lane with a standing bus, or with a car that waits for it
+  // in turn, neither can pass (a car stopped just past its target turns round to
+  // face it, into the traffic behind). After a while the car gives way: it turns
+  // back onto the nearest lane the other way.
+  const bool faced = green && (busFacesIt() || (ahead && !clear && faces(*ahead)));
+  facedSteps_ = faced ? facedSteps_ + 1 : 0;
+  if (facedSteps_ >= kGiveWaySteps)
+    if (Waypoint* back = wayBack()) {
+      facedSteps_ = 0;
+      nextWaypoint = back;
+      RotateWheels();
+      return;
+    }
+  BrakeCar();
+}
+
+bool TrafficSystemVehicle::faces(const TrafficSystemVehicle& other) const {
+  return other.crashingVehicle.get() == this && glm::dot(other.transform().forward(), transform().forward()) < -0.7f;
+}
+
+bool TrafficSystemVehicle::busFacesIt() const {
+  const engine::Transform& t = transform();
+  // In the detection volume, so in front of the car; the car in front of the bus,
+  // pointing back against it (not queued behind it, nor waiting at its side).
+  for (const auto& c : busInside_) {
+    const engine::RigidBody* body = c ? c->attachedBody() : nullptr;
+    if (!body) continue;
+    const engine::Transform& bus = body->transform();
+    if (glm::dot(bus.forward(), t.forward()) < -0.2f && bus.inverseTransformPoint(t.position()).z > 0.f &&
+        glm::length(body->velocity()) < 0.5f)
+      return true;
+  }
+  return false;
+}
+
+Waypoint* TrafficSystemVehicle::wayBack() const {
+  return nearestLaneBack(scene(), transform().position(), transform().forward(), true);
 }
 
 bool TrafficSystemVehicle::IsTrafficLightGreen() const {
@@ -120,18 +180,7 @@ void TrafficSystemVehicle::ChangeNextWaypoint() {
 }
 
 Waypoint* TrafficSystemVehicle::turnRoundFrom(const Waypoint& deadEnd) const {
-  constexpr float kReach = 40.f;
-  const engine::Vec3 here = deadEnd.transform().position();
-  const engine::Vec3 heading = deadEnd.transform().forward();
-  Waypoint* best = nullptr;
-  float bestD = kReach;
-  for (Waypoint* w : scene().findComponents<Waypoint>()) {
-    if (w == &deadEnd || (!w->next && !w->left && !w->right)) continue;
-    if (glm::dot(w->transform().forward(), heading) > -0.5f) continue;  // not heading back
-    const float d = glm::distance(w->transform().position(), here);
-    if (d < bestD) bestD = d, best = w;
-  }
-  return best;
+  return nearestLaneBack(scene(), deadEnd.transform().position(), deadEnd.transform().forward(), false, &deadEnd);
 }
 
 void TrafficSystemVehicle::BrakeCar() {

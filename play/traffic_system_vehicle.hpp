@@ -40,6 +40,9 @@ class TrafficSystemVehicle : public engine::Component {
   // road instead of rolling straight on into the blocks.
   static constexpr float kUnseenSteerSeconds = 0.5f;
   static constexpr float kSteerDeadZone = 1.f;  // m from the target, on the ground
+  // Decision steps face to face with a standing bus, or a car waiting for it,
+  // before the car turns back.
+  static constexpr int kGiveWaySteps = 3;
 
   void onCreate() override;
   void onStart() override;
@@ -61,6 +64,8 @@ class TrafficSystemVehicle : public engine::Component {
 
   // The bus stands in the detection volume: the car waits as it waits for a car.
   bool busAhead() const;
+  // Its brakes are on (its brake lights show).
+  bool braked() const;
   // No onward link anywhere near: the car stays braked where it is.
   bool stranded() const { return stranded_; }
 
@@ -72,8 +77,15 @@ class TrafficSystemVehicle : public engine::Component {
   // A waypoint with no onward link: the car turns round onto the nearest lane
   // heading back the way it came.
   Waypoint* turnRoundFrom(const Waypoint& deadEnd) const;
+  // A standing bus in the detection volume, facing the car.
+  bool busFacesIt() const;
+  // `other` waits for this car and faces it.
+  bool faces(const TrafficSystemVehicle& other) const;
+  // The nearest waypoint behind the car on a lane heading back.
+  Waypoint* wayBack() const;
 
   std::vector<engine::Ref<engine::Collider>> busInside_;
   float unseenTime_ = 0.f;
   bool stranded_ = false;
+  int facedSteps_ = 0;
 };

@@ -179,3 +179,29 @@ TEST_F(RoadSenseTest, CountsStopLinesCrossedAtRedAndEachNewCarContact) {
   drive(103.f);
   EXPECT_EQ(sense.carContacts(), 2);
 }
+
+TEST_F(RoadSenseTest, CarWaitingForTheBusHoldsItOnlyWhereItStandsInTheWay) {
+  // Braked, with the bus's body in its detection volume: it stays put until the bus has gone.
+  struct Row {
+    const char* what;
+    Vec3 at;
+    float yaw;
+    bool holds;
+  } rows[] = {
+      {"nose at the bus's side, level with its front", {-3.2f, 0.5f, 15.4f}, 90.f, false},
+      {"across the lane ahead", {-2.f, 0.5f, 24.f}, 90.f, true},
+      {"facing the bus in its lane", {0.f, 0.5f, 25.f}, 180.f, true},
+  };
+  auto& shell = scene->createObject("BusBody");
+  shell.setTag("Player");
+  Collider& busBody = shell.addComponent<BoxCollider>();
+  for (const Row& r : rows) {
+    sense = RoadSense();
+    TrafficSystemVehicle& c = car(r.at, r.yaw, Vec3(0.f), true);
+    sense.setRoute(*scene, route);
+    c.onTriggerEnter(busBody);
+    ASSERT_TRUE(c.busAhead());
+    EXPECT_EQ(sense.holdFront(route, 16.f, 0.f, bus, 1.0).has_value(), r.holds) << r.what;
+    c.object().setActive(false);
+  }
+}

@@ -202,6 +202,19 @@ TEST_F(TrafficVehicleTest, TwoCarsWaitingForEachOtherDoNotLock) {
   EXPECT_TRUE(driving(a));   // first by name goes
   EXPECT_TRUE(braking(b));
   EXPECT_TRUE(braking(c));   // an ordinary queue still waits
+
+  // Nose to nose in one lane the first cannot get past: the other gives way after a
+  // while, back onto the nearest lane the other way; the queue keeps waiting.
+  b.transform().setRotation(quatFromEuler({0.f, 180.f, 0.f}));
+  Waypoint& back = waypoint("Back", {0.f, 0.f, 20.f});
+  back.next = &back;
+  for (int step = 1; step <= TrafficSystemVehicle::kGiveWaySteps; ++step) {
+    b.UpdateCar();
+    c.UpdateCar();
+    EXPECT_EQ(driving(b), step == TrafficSystemVehicle::kGiveWaySteps) << step;
+  }
+  EXPECT_EQ(b.nextWaypoint.get(), &back);
+  EXPECT_TRUE(braking(c));
 }
 
 TEST_F(TrafficVehicleTest, BrakeKeepsAnExistingBrakeAndTheNextDriveReleasesIt) {
@@ -368,4 +381,51 @@ TEST_F(TrafficVehicleTest, CarsWhereTheBusIsPutDownBackAwayAlongTheirLane) {
   EXPECT_TRUE(driving(otherLane));
   EXPECT_TRUE(braking(comingUp));  // waits for the bus from now, not from its next decision
   EXPECT_NEAR(comingUp.transform().position().z, -30.f, 0.5f);
+}
+
+TEST_F(TrafficVehicleTest, CarFacingAStandingBusInItsLaneGivesWayAfterAWhile) {
+  // Driving north on the bus's lane, a car is held by a red light just after it
+  // passed its waypoint; standing, it turns back to face that waypoint, and the bus
+  // that comes to stand behind it. The bus waits for the car, the car for the bus.
+  Waypoint& passed = waypoint("Passed", {0.f, 0.f, 37.f});
+  Waypoint& onward = waypoint("Onward", {0.f, 0.f, 70.f});
+  Waypoint& beyond = waypoint("Beyond", {0.f, 0.f, 110.f});
+  passed.next = &onward;
+  onward.next = &beyond;
+  TrafficSystemVehicle& v = car("Car 0", {0.f, 0.f, 40.f});
+  v.nextWaypoint = &passed;
+  v.arrivalDistance = 1.f;
+  auto& seen = v.object().addComponent<MeshRenderer>();
+  v.mesheRenderer = &seen;
+  seen.setVisible(true);
+  auto& volume = v.object().addComponent<BoxCollider>();  // its detection volume, ahead of it
+  volume.isTrigger = true;
+  volume.size = {3.f, 1.6f, 24.f};
+  volume.center = {0.f, 0.f, 14.6f};
+  auto& light = scene->createObject("Light").addComponent<TraficLightController>();
+  auto& bus = scene->createObject("Bus");
+  bus.transform().setPosition({0.f, 0.f, 27.f});
+  auto& busBody = bus.addComponent<RigidBody>();
+  busBody.useGravity = false;
+  auto& shell = scene->createObject("Body", &bus.transform());
+  shell.setTag("Player");
+  shell.addComponent<BoxCollider>().size = {2.6f, 3.f, 12.f};
+  v.BrakeCar();
+  run(0.1);
+  light.currentStatus = Status::red;
+  v.SetTrafficLight(&light);
+  run(3.0);
+  ASSERT_LT(v.transform().forward().z, -0.99f);  // facing the bus
+  ASSERT_TRUE(v.busAhead());
+
+  v.SetTrafficLight(nullptr);  // through the junction's light: only the bus holds it now
+  run(10.0);                   // two decision steps face to face
+  EXPECT_TRUE(braking(v));
+  EXPECT_EQ(v.nextWaypoint.get(), &passed);
+  run(5.0);  // the third: it gives way, onto the lane north behind it
+  EXPECT_TRUE(driving(v));
+  EXPECT_EQ(v.nextWaypoint.get(), &onward);
+  run(2.0);
+  EXPECT_GT(v.transform().forward().z, 0.99f);
+  EXPECT_FALSE(v.busAhead());
 }
