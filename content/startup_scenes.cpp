@@ -294,21 +294,22 @@ void buildLoadingScene(engine::Scene& s, const StartupArt& art) {
   cam.depth = 100.f;
   cam.fieldOfView = 30.f;
   cam.clearMode = engine::ClearMode::depthOnly;
+  // The bar and its words sit in the sky under the title, clear of the painted bus.
   box(s, nullptr, "Poster", {0.f, 0.f, 12.f}, {66.f, 37.125f, 1.f}, flat("LoadingPoster", Color(0.5f, 0.5f, 0.55f, 1.f), art.poster),
       primitiveMesh("quad"));
-  box(s, nullptr, "BarTrack", {0.f, -9.6f, 0.f}, {33.f, 2.2f, 0.2f}, flat("LoadingTrack", rgb(0x14121c)));
+  box(s, nullptr, "BarTrack", {0.f, 2.4f, 0.f}, {33.f, 2.2f, 0.2f}, flat("LoadingTrack", rgb(0x14121c)));
   auto& bar = s.createObject("CompletionBar");
-  bar.transform().setPosition({-16.f, -9.6f, -0.3f});
+  bar.transform().setPosition({-16.f, 2.4f, -0.3f});
   bar.transform().setLocalScale({0.f, 1.5f, 1.f});
   box(s, &bar, "Fill", {0.5f, 0.f, 0.f}, {1.f, 1.f, 0.2f}, flat("LoadingFill", rgb(0xffa52a)));
   auto& pctObj = s.createObject("Completion");
-  pctObj.transform().setPosition({0.f, -6.4f, -0.5f});
+  pctObj.transform().setPosition({0.f, 5.3f, -0.5f});
   auto& pct = pctObj.addComponent<engine::WorldText>();
   pct.text = " 0 %";
   pct.fontSize = 2.6f;
   pct.color = Color(1.f);
   auto& wordObj = s.createObject("LoadingWord");
-  wordObj.transform().setPosition({-16.f, -12.3f, -0.5f});
+  wordObj.transform().setPosition({-16.f, -0.1f, -0.5f});
   auto& word = wordObj.addComponent<engine::WorldText>();
   word.text = "Loading the city...";
   word.fontSize = 1.4f;
