@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/setup.hpp"
+#include "bus/control_settings.hpp"
 #include "engine/engine.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/render/gl_renderer.hpp"
@@ -45,6 +46,13 @@ engine::Transform* busTransform() {
   return nullptr;
 }
 
+// A returning player: no first-launch cards over the views being timed.
+void openAsReturningPlayer(engine::Engine& e, const std::string& settings) {
+  e.settings().open(settings);
+  e.settings().setInt(controls::kHelpSeenKey, 1);
+  e.settings().setInt(controls::kStyleChosenKey, 1);
+}
+
 bool inGarage() { return MainMenuController::instance && MainMenuController::gameStatus == GameStatus::main_menu; }
 
 engine::GlRenderer* renderer() { return dynamic_cast<engine::GlRenderer*>(engine::Engine::get().system<engine::Renderer>()); }
@@ -73,7 +81,7 @@ static void BM_GameSceneFrames(benchmark::State& state) {
     MainMenuController::gameStatus = GameStatus::main_menu;  // a process-wide static; the game starts there
     const auto t0 = Clock::now();
     e.resources().setDataDir(STOPLINE_DATA_DIR);
-    e.settings().open(settings);
+    openAsReturningPlayer(e, settings);
     registerAllComponents(e.registry());
     registerScenes(e.scenes(), STOPLINE_DATA_DIR);
     AppOptions opt;
@@ -162,7 +170,7 @@ static void BM_FramePacing(benchmark::State& state) {
   for (auto _ : state) {
     MainMenuController::gameStatus = GameStatus::main_menu;
     e.resources().setDataDir(STOPLINE_DATA_DIR);
-    e.settings().open(settings);
+    openAsReturningPlayer(e, settings);
     registerAllComponents(e.registry());
     registerScenes(e.scenes(), STOPLINE_DATA_DIR);
     AppOptions opt;
