@@ -76,6 +76,8 @@ describe('settings in the browser database', () => {
     const p = await openPage(env, '', { width: 640, height: 360 });
     await gameStarted(p);
     await p.page.evaluate(async () => {
+      // The running game saves as it starts up; stopped, it cannot mend the damage before the reload.
+      Module.pauseMainLoop();
       FS.mkdirTree('/persist/stopline');
       FS.writeFile('/persist/stopline/settings.json', '{"version": 1, "values": {"unlocked": ');
       Module.persistFiles();
