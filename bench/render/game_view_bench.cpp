@@ -46,11 +46,17 @@ engine::Transform* busTransform() {
   return nullptr;
 }
 
-// A returning player: no first-launch cards over the views being timed.
-void openAsReturningPlayer(engine::Engine& e, const std::string& settings) {
+// The engine set up as the game sets it up, with its data, settings and scenes. A
+// returning player sees no first-launch cards over the views being timed.
+void openGame(engine::Engine& e, const std::string& settings, bool returningPlayer) {
+  e.resources().setDataDir(STOPLINE_DATA_DIR);
   e.settings().open(settings);
-  e.settings().setInt(controls::kHelpSeenKey, 1);
-  e.settings().setInt(controls::kStyleChosenKey, 1);
+  if (returningPlayer) {
+    e.settings().setInt(controls::kHelpSeenKey, 1);
+    e.settings().setInt(controls::kStyleChosenKey, 1);
+  }
+  registerAllComponents(e.registry());
+  registerScenes(e.scenes(), STOPLINE_DATA_DIR);
 }
 
 bool inGarage() { return MainMenuController::instance && MainMenuController::gameStatus == GameStatus::main_menu; }
@@ -80,10 +86,7 @@ static void BM_GameSceneFrames(benchmark::State& state) {
   for (auto _ : state) {
     MainMenuController::gameStatus = GameStatus::main_menu;  // a process-wide static; the game starts there
     const auto t0 = Clock::now();
-    e.resources().setDataDir(STOPLINE_DATA_DIR);
-    openAsReturningPlayer(e, settings);
-    registerAllComponents(e.registry());
-    registerScenes(e.scenes(), STOPLINE_DATA_DIR);
+    openGame(e, settings, true);
     AppOptions opt;
     std::string error;
     if (!setupPlatform(opt, error) || !renderer()) {
@@ -169,10 +172,7 @@ static void BM_FramePacing(benchmark::State& state) {
   std::remove(settings.c_str());
   for (auto _ : state) {
     MainMenuController::gameStatus = GameStatus::main_menu;
-    e.resources().setDataDir(STOPLINE_DATA_DIR);
-    openAsReturningPlayer(e, settings);
-    registerAllComponents(e.registry());
-    registerScenes(e.scenes(), STOPLINE_DATA_DIR);
+    openGame(e, settings, true);
     AppOptions opt;
     opt.width = 2340;
     opt.height = 1080;
@@ -249,10 +249,7 @@ static void BM_StartChainToGarage(benchmark::State& state) {
   for (auto _ : state) {
     MainMenuController::gameStatus = GameStatus::main_menu;
     const auto t0 = Clock::now();
-    e.resources().setDataDir(STOPLINE_DATA_DIR);
-    e.settings().open(settings);
-    registerAllComponents(e.registry());
-    registerScenes(e.scenes(), STOPLINE_DATA_DIR);
+    openGame(e, settings, false);
     e.scenes().prepare("GameScene");  // as the game asks for it, before the window opens
     AppOptions opt;
     std::string error;
