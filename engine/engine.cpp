@@ -45,6 +45,9 @@ Engine& Engine::get() {
 
 void Engine::reset() {
   scenes_->clear();
+  // The listed scenes too: an earlier set-up's builders may capture what is gone, and the next
+  // set-up must find only its own.
+  scenes_->forgetScenes();
   // A listener may point into whoever set up the engine last (a test fixture, a hub).
   scenes_->clearLoadedListeners();
   timers_.clear();

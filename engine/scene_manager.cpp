@@ -127,6 +127,11 @@ void SceneManager::clear() {
   impl_->activeName.clear();
 }
 
+void SceneManager::forgetScenes() {
+  impl_->sources.clear();
+  impl_->order.clear();
+}
+
 void SceneManager::addScene(const std::string& name, Builder builder) {
   if (!impl_->sources.count(name)) impl_->order.push_back(name);
   impl_->sources[name] = {std::move(builder), {}};

@@ -74,6 +74,8 @@ class SceneManager {
   void addLoadedListener(std::function<void(Scene&)> fn) { listeners_.push_back(std::move(fn)); }
   void clearLoadedListeners() { listeners_.clear(); }
   void clear();
+  // Forgets the scenes the build listed (after clear()).
+  void forgetScenes();
 
   struct Impl;
 
