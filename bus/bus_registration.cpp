@@ -16,12 +16,18 @@
 #include "engine/audio/audio_source.hpp"
 #include "engine/registry.hpp"
 #include "engine/render/material.hpp"
+#include "engine/scene.hpp"
 #include "engine/widgets/image.hpp"
 #include "engine/widgets/text.hpp"
 #include "engine/widgets/selectable.hpp"
+#include "maps/vantu_pause.hpp"
 #include "vehicle/bus_physics_controller.hpp"
 
 void registerBusComponents(engine::Registry& r) {
+  VantuPause::dialogOpen = [](engine::Scene& s) {
+    const PlayerDialogs* d = s.findComponent<PlayerDialogs>(true);
+    return d && d->anyOpen();
+  };
   r.type<DoorController>("DoorController")
       .field("listOfDoors", &DoorController::listOfDoors)
       .field("openingSpeed", &DoorController::openingSpeed)

@@ -1,6 +1,5 @@
 #include "maps/vantu_pause.hpp"
 
-#include "bus/player_dialogs.hpp"
 #include "engine/engine.hpp"
 #include "engine/input/input.hpp"
 #include "engine/scene.hpp"
@@ -14,6 +13,7 @@
 #include "vehicle/vehicle_manager.hpp"
 
 engine::Ref<VantuPause> VantuPause::instance;
+bool (*VantuPause::dialogOpen)(engine::Scene&) = nullptr;
 
 void VantuPause::onCreate() { instance = this; }
 
@@ -37,9 +37,7 @@ void VantuPause::onFrame() {
 void VantuPause::onLateFrame() {
   // Seen after every frame's Escape handling, so whichever of us hears the key first,
   // the dialog that was open when it was pressed keeps it.
-  if (!dialogs_) dialogs_ = scene().findComponent<PlayerDialogs>(true);
-  PlayerDialogs* d = dialogs_.get();
-  dialogOpen_ = d && d->anyOpen();
+  dialogOpen_ = dialogOpen && dialogOpen(scene());
 }
 
 void VantuPause::PauseGame() {

@@ -10,8 +10,8 @@
 namespace engine {
 class RawImage;
 class SceneObject;
+class Scene;
 }  // namespace engine
-class PlayerDialogs;
 
 class VantuPause : public engine::Component {
  public:
@@ -27,6 +27,9 @@ class VantuPause : public engine::Component {
   engine::Ref<engine::SceneObject> player;
 
   static engine::Ref<VantuPause> instance;
+  // Whether a player dialog is open in the scene; set by the bus registration, so the
+  // pause links nothing of the dialogs.
+  static bool (*dialogOpen)(engine::Scene&);
 
   void onCreate() override;
   void onFrame() override;
@@ -44,6 +47,5 @@ class VantuPause : public engine::Component {
  private:
   void showPanel(bool show);
   bool paused_ = false;
-  engine::Ref<PlayerDialogs> dialogs_;
   bool dialogOpen_ = false;  // a player dialog was open at the end of the last frame
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "bus/bus_registration.hpp"
 #include "bus/player_dialogs.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "engine/engine.hpp"
@@ -250,6 +251,7 @@ namespace {
 
 // The driving help open on the first drive takes Escape for itself; the next one pauses.
 TEST_F(PauseTest, EscapeClosesAnOpenDialogBeforeItPauses) {
+  registerBusComponents(Engine::get().registry());  // tells the pause how to see the dialogs
   auto& dialogs = scene->createObject("PlayerDialogs").addComponent<PlayerDialogs>();
   SceneObject& help = scene->createObject("HelpCard");
   dialogs.helpCard = &help;
