@@ -244,9 +244,11 @@ TEST(WholeCatalogue, ABusWithoutMissionsFailsTheRun) {
   EXPECT_EQ(one.out.find("RESULT"), std::string::npos) << one.out;
   EXPECT_NE(one.err.find("SCHOOL_BUS has no missions"), std::string::npos) << one.err;
 
-  // Cut short after the garage: the other buses time out in their first mission.
+  // Cut short after the garage: the other buses time out in their first mission. Headless
+  // game time follows the wall clock while the scene loads, so the limit leaves room for
+  // twelve loads sharing two cores.
   const GameRun all =
-      e2e::runGame(headless(dir, {"--all-missions", "--quit-after", "5"}, data.string()), kWallLimit, {},
+      e2e::runGame(headless(dir, {"--all-missions", "--quit-after", "30"}, data.string()), kWallLimit, {},
                    e2e::Errors::expected);
   EXPECT_NE(all.exitCode, 0) << all.out << all.err;
   EXPECT_EQ(all.out.find("RESULT bus=SCHOOL_BUS "), std::string::npos) << all.out;
