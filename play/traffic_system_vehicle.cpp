@@ -51,6 +51,8 @@ Waypoint* nearestLaneBack(engine::Scene& scene, const engine::Vec3& here, const 
 
 void TrafficSystemVehicle::onCreate() {
   localRigidbody = object().component<engine::RigidBody>();
+  // It turns by its transform, so out of sight it may roll along its heading.
+  if (localRigidbody) localRigidbody->rollWhenUnseen = true;
   if (engine::Transform* com = transform().findChild("CenterOfMass"); com && localRigidbody)
     localRigidbody->setCenterOfMass(com->localPosition());
   listOfWheelColliders.clear();

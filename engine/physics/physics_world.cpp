@@ -253,8 +253,9 @@ void PhysicsWorld::physicsStep(float dt) {
   m.sync();
   m.pushPoses(dt);
   m.updateDetail();
+  m.rolledBodies = 0;
   for (auto& b : m.bodies)
-    if (b->body && !b->wheels.empty()) m.simulateWheels(*b, dt);
+    if (b->body && !b->wheels.empty() && !m.rollWheels(*b, dt)) m.simulateWheels(*b, dt);
   m.world.stepSimulation(dt, 0, dt);
   m.pullPoses();
   m.collectPairs();
@@ -514,6 +515,7 @@ PhysicsStats PhysicsWorld::stats() const {
   }
   s.overlappingPairs = static_cast<int>(impl_->pairs.size());
   s.reducedBodies = impl_->reducedBodies;
+  s.rolledBodies = impl_->rolledBodies;
   s.movedColliders = static_cast<int>(impl_->moved.size());
   return s;
 }

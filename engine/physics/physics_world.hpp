@@ -36,6 +36,7 @@ struct PhysicsStats {
   int bodies = 0, awakeBodies = 0, colliders = 0, triggers = 0, wheels = 0;
   int overlappingPairs = 0;  // trigger pairs currently inside each other
   int reducedBodies = 0;     // wheeled bodies stepped on remembered ground planes
+  int rolledBodies = 0;      // of those, bodies moved along their heading without the solver
   int movedColliders = 0;    // colliders without a body that have moved: they follow their transform
 };
 

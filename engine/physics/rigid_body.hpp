@@ -22,6 +22,10 @@ class RigidBody : public Component {
   // Its wheels, and those of bodies near it, always get full detail (the
   // player's vehicle), whatever the cameras see.
   bool keepFullDetail = false;
+  // Turned by its transform, not by its wheels' steer angles (a scripted car):
+  // while its wheels are stepped cheaply it rolls along its heading on their
+  // ground without the solver, and meets only moving things.
+  bool rollWhenUnseen = false;
 
   // Centre of mass in the object's space. Until set it is the object's origin.
   Vec3 centerOfMass() const { return centerOfMass_; }

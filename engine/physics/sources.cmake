@@ -10,6 +10,7 @@ list(APPEND ENGINE_SOURCES
   physics/wheel.cpp
   physics/wheel_detail.cpp
   physics/wheel_ground.cpp
+  physics/wheel_roll.cpp
   physics/world_build.cpp
 )
 list(APPEND ENGINE_LIBS PkgConfig::BULLET)

@@ -171,12 +171,16 @@ bool GroundPlane::holds(const btVector3& p) const {
 
 // How far from its last real ray a wheel may go on the remembered plane (m).
 constexpr float kReach = 6.f;
+// How many times longer a rolled body keeps its remembered planes.
+constexpr int kRolledRefresh = 8;
 
 bool PhysicsWorld::Impl::castWheel(BodyEntry& b, WheelSlot& s, const btVector3& from, const btVector3& to,
                                    uint32_t layers, btVector3& point, btVector3& normal, float& fraction,
                                    const btCollisionObject*& object, int& childIndex) {
   GroundPlane& g = s.ground;
-  if (b.reduced && g.valid() && g.age < detail.refreshSteps && g.stamp == groundStamp) {
+  // A rolled body meets nothing still but its ground: no need to look for things dropped on it.
+  const int refresh = b.rolled ? detail.refreshSteps * kRolledRefresh : detail.refreshSteps;
+  if (b.reduced && g.valid() && g.age < refresh && g.stamp == groundStamp) {
     const btVector3 d = to - from;
     const float along = d.dot(g.normal);
     if (along < -1e-6f) {

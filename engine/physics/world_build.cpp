@@ -127,6 +127,9 @@ void PhysicsWorld::Impl::buildBody(BodyEntry& b) {
     else
       b.compound->calculateLocalInertia(mass, inertia);
   }
+  b.mass = mass;
+  b.inertia = inertia;
+  b.rolled = false;
   btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, b.compound.get(), inertia);
   info.m_linearDamping = std::clamp(r.drag, 0.f, 1.f);
   info.m_angularDamping = std::clamp(r.angularDrag, 0.f, 1.f);

@@ -91,6 +91,11 @@ struct BodyEntry {
   btVector3 savedVelocity{0, 0, 0}, savedAngularVelocity{0, 0, 0};  // across rebuilds
   bool hasSaved = false;
   bool reduced = false;  // wheels on remembered ground planes: no camera sees it, nothing near
+  bool rolled = false;   // reduced and moved by hand as a kinematic body (RigidBody::rollWhenUnseen)
+  float mass = 0.f;      // as built, for the way back from rolling
+  btVector3 inertia{0, 0, 0};
+  int rollSteps = 0;                // since a rolled body last looked at its ground
+  btVector3 rollNormal{0, 1, 0};    // the ground's mean normal then
   int unseenSteps = 0;
   // Still volumes in a box grown round the body, looked up again once the body
   // leaves the box or still colliders change (the ground stamp moves on).
@@ -231,6 +236,11 @@ struct PhysicsWorld::Impl {
   void queue(bool enter, const physics_detail::PairKey& k);
   void dispatch();
   void simulateWheels(physics_detail::BodyEntry& b, float dt);
+  // A reduced body that may roll: moved along its heading; false when it must be simulated.
+  bool rollWheels(physics_detail::BodyEntry& b, float dt);
+  void setRolled(physics_detail::BodyEntry& b, bool on);
+  void regroupRiders(physics_detail::BodyEntry& b, int mask);
+  int rolledBodies = 0;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // end up where fully simulated ones do, and get full detail back once seen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/physics/wheel.hpp"
@@ -129,4 +130,68 @@ TEST_F(WheelDetailTest, FullDetailReturnsWhenSeenOrNearAndWithoutCameras) {
   c.component<RigidBody>()->keepFullDetail = false;
   steps(20);
   EXPECT_EQ(world->stats().reducedBodies, 0);
+}
+
+// A scripted car (turned by its transform) rolls along its heading while unseen:
+// its pace and height must match the simulated car's, and it must hand its speed
+// back to the simulation once seen.
+TEST_F(WheelDetailTest, AnUnseenScriptedCarRollsWhereASimulatedOneDrives) {
+  struct Case {
+    const char* what;
+    bool ramp;
+    float torque, brakeFrom;  // brakes at step `brakeFrom` (never when negative)
+  };
+  for (const Case& k : {Case{"up the ramp", true, 250.f, -1.f}, Case{"flat, then braked", false, 250.f, 250.f}}) {
+    SCOPED_TRACE(k.what);
+    Run runs[2];
+    for (int rolled = 0; rolled < 2; ++rolled) {
+      Engine::get().reset();
+      SetUp();
+      if (k.ramp)
+        groundWithRamp();
+      else
+        ground();
+      auto& c = car(k.torque, 0.f);
+      c.component<RigidBody>()->rollWhenUnseen = rolled == 1;
+      farCamera();
+      for (int i = 0; i < 500; ++i) {
+        if (i == static_cast<int>(k.brakeFrom))
+          for (Wheel* w : c.componentsInChildren<Wheel>()) {
+            w->motorTorque = 0.f;
+            w->brakeTorque = 1500.f;
+          }
+        steps(1);
+        runs[rolled].reducedSteps += world->stats().rolledBodies;
+      }
+      runs[rolled].position = c.transform().position();
+      runs[rolled].velocity = c.component<RigidBody>()->velocity();
+    }
+    EXPECT_EQ(runs[0].reducedSteps, 0) << "only a car that asks for it rolls";
+    EXPECT_GT(runs[1].reducedSteps, 450);
+    // The simulated car's springs take a little of its way: within 2 % of it.
+    const float way = glm::distance(runs[0].position, Vec3(0, 0.8f, 0));
+    ASSERT_GT(way, 25.f);
+    EXPECT_LT(glm::distance(runs[0].position, runs[1].position), 0.02f * way);
+    EXPECT_LT(glm::distance(runs[0].velocity, runs[1].velocity), 0.02f * std::max(glm::length(runs[0].velocity), 1.f));
+    if (k.ramp) EXPECT_NEAR(runs[1].position.y, 4.f + 0.43f, 0.1f) << "on the raised flat, on its wheels";
+    if (k.brakeFrom >= 0.f) EXPECT_LT(glm::length(runs[1].velocity), 0.05f) << "braked to a stop";
+  }
+}
+
+TEST_F(WheelDetailTest, ARolledCarIsSimulatedAgainOnceSeenAndKeepsItsSpeed) {
+  ground();
+  auto& c = car(250.f, 0.f);
+  c.component<RigidBody>()->rollWhenUnseen = true;
+  Camera& cam = farCamera();
+  steps(200);
+  ASSERT_EQ(world->stats().rolledBodies, 1);
+  const float before = glm::length(c.component<RigidBody>()->velocity());
+  ASSERT_GT(before, 3.f);
+  cam.transform().setEulerAngles({0, -90, 0});  // turns to face the car
+  steps(1);
+  EXPECT_EQ(world->stats().rolledBodies, 0);
+  EXPECT_EQ(world->stats().reducedBodies, 0);
+  steps(10);
+  EXPECT_NEAR(glm::length(c.component<RigidBody>()->velocity()), before, 0.5f) << "no jolt on the way back";
+  EXPECT_NEAR(c.transform().position().y, 0.43f, 0.1f);
 }
