@@ -138,6 +138,24 @@ void PhysicsWorld::Impl::shortRay(const btVector3& from, const btVector3& to,
   }
 }
 
+bool PhysicsWorld::Impl::moverNear(const BodyEntry& self, const btVector3& lo, const btVector3& hi) const {
+  auto overlaps = [&](const btCollisionObject* o) {
+    const btBroadphaseProxy* p = o->getBroadphaseHandle();
+    return p && !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) && lo.x() <= p->m_aabbMax.x() &&
+           hi.x() >= p->m_aabbMin.x() && lo.y() <= p->m_aabbMax.y() && hi.y() >= p->m_aabbMin.y() &&
+           lo.z() <= p->m_aabbMax.z() && hi.z() >= p->m_aabbMin.z();
+  };
+  for (const auto& b : bodies) {
+    if (b.get() == &self || !b->body) continue;
+    if (overlaps(b->body.get())) return true;
+    for (const ColliderEntry* a : b->attached)
+      if (a->object && overlaps(a->object.get())) return true;
+  }
+  for (const ColliderEntry* e : moved)
+    if (e->object && overlaps(e->object.get())) return true;
+  return false;
+}
+
 namespace physics_detail {
 
 bool GroundPlane::holds(const btVector3& p) const {
@@ -180,7 +198,9 @@ bool PhysicsWorld::Impl::castWheel(BodyEntry& b, WheelSlot& s, const btVector3& 
   GroundPlane& g = s.ground;
   // A rolled body meets nothing still but its ground: no need to look for things dropped on it.
   const int refresh = b.rolled ? detail.refreshSteps * kRolledRefresh : detail.refreshSteps;
-  if (b.reduced && g.valid() && g.age < refresh && g.stamp == groundStamp) {
+  // In full detail the plane serves only while nothing that moves is near: then
+  // the ray could meet nothing else.
+  if ((b.reduced || !b.moversNear) && g.valid() && g.age < refresh && g.stamp == groundStamp) {
     const btVector3 d = to - from;
     const float along = d.dot(g.normal);
     if (along < -1e-6f) {
@@ -206,9 +226,8 @@ bool PhysicsWorld::Impl::castWheel(BodyEntry& b, WheelSlot& s, const btVector3& 
   fraction = ray.m_closestHitFraction;
   object = ray.m_collisionObject;
   childIndex = ray.childIndex;
-  // Only still ground can be remembered (bodies and moved colliders go
-  // anywhere), and only a body handled cheaply will use it.
-  if (!b.reduced || object->getUserIndex() != kOwnerCollider ||
+  // Only still ground can be remembered (bodies and moved colliders go anywhere).
+  if (object->getUserIndex() != kOwnerCollider ||
       static_cast<const ColliderEntry*>(object->getUserPointer())->role != ColliderRole::still)
     return true;
   const btCollisionShape* shape = object->getCollisionShape();

@@ -94,6 +94,7 @@ struct BodyEntry {
   bool rolled = false;   // reduced and moved by hand as a kinematic body (RigidBody::rollWhenUnseen)
   float mass = 0.f;      // as built, for the way back from rolling
   btVector3 inertia{0, 0, 0};
+  bool moversNear = true;  // this step: something that moves is near its wheels' rays
   int rollSteps = 0;                // since a rolled body last looked at its ground
   btVector3 rollNormal{0, 1, 0};    // the ground's mean normal then
   int unseenSteps = 0;
@@ -240,6 +241,8 @@ struct PhysicsWorld::Impl {
   bool rollWheels(physics_detail::BodyEntry& b, float dt);
   void setRolled(physics_detail::BodyEntry& b, bool on);
   void regroupRiders(physics_detail::BodyEntry& b, int mask);
+  // Whether anything that moves, other than `self`, may be in the box.
+  bool moverNear(const physics_detail::BodyEntry& self, const btVector3& lo, const btVector3& hi) const;
   int rolledBodies = 0;
 };
 
