@@ -4,6 +4,7 @@
 // bus at its first stop. The goals (1 s, 16.7 ms) are reported beside them.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -160,9 +161,11 @@ static void BM_GameSceneFrames(benchmark::State& state) {
   std::remove(settings.c_str());
 }
 // Frame to frame while driving at 2340×1080, as the game loop sees it (swap and pacing
-// included), with the pacer off and then on. A software rasteriser takes about a period
-// or more per frame here, so this is where a pacer that loses the grid shows: paced p99
-// is held against the unpaced p99 (its floor) of the same run.
+// included), with the pacer off and then on. A pacer that loses the grid shows when
+// frames take a little more than the period: the pacer's rate is set so that the
+// period is 85 % of the unpaced median frame, and paced p99 is held against the
+// unpaced p99 (its floor) of the same run. The game's own rate (frames shorter than
+// its period) is measured as well: there every frame must be on time.
 static void BM_FramePacing(benchmark::State& state) {
   auto& e = engine::Engine::get();
   e.reset();
@@ -204,27 +207,47 @@ static void BM_FramePacing(benchmark::State& state) {
       return ms;
     };
     intervals(false, 120);  // the follow camera reaches the bus
+    const int gameFps = e.clock().targetFrameRate();
+    const double frameMs = figuresOf(intervals(false, 60)).median;
+    const int overFps = static_cast<int>(std::ceil(1000.0 / (0.85 * frameMs)));
     // Blocks of each in turn, so that a change in the machine's load meets both alike;
     // the first frames after a switch are left out.
-    std::vector<double> unpacedMs, pacedMs;
-    for (int block = 0; block < 20; ++block) {
-      for (bool paced : {false, true}) {
-        intervals(paced, 3);
-        std::vector<double> ms = intervals(paced, 30);
-        (paced ? pacedMs : unpacedMs).insert((paced ? pacedMs : unpacedMs).end(), ms.begin(), ms.end());
+    auto compare = [&](int fps, std::vector<double>& unpacedMs, std::vector<double>& pacedMs) {
+      e.clock().setTargetFrameRate(fps);
+      for (int block = 0; block < 20; ++block) {
+        for (bool paced : {false, true}) {
+          intervals(paced, 3);
+          std::vector<double> ms = intervals(paced, 30);
+          (paced ? pacedMs : unpacedMs).insert((paced ? pacedMs : unpacedMs).end(), ms.begin(), ms.end());
+        }
       }
-    }
+    };
+    std::vector<double> unpacedMs, pacedMs, gameUnpacedMs, gamePacedMs;
+    compare(overFps, unpacedMs, pacedMs);
+    if (gameFps > 0) compare(gameFps, gameUnpacedMs, gamePacedMs);
+    e.clock().setTargetFrameRate(gameFps);
     const Figures unpaced = figuresOf(unpacedMs);
     const Figures paced = figuresOf(pacedMs);
-    double total = 0;
-    for (double v : pacedMs) total += v;
+    auto fps = [](const std::vector<double>& ms) {
+      double total = 0;
+      for (double v : ms) total += v;
+      return total > 0 ? 1000.0 * double(ms.size()) / total : 0.0;
+    };
+    state.counters["pacer_fps"] = overFps;
     state.counters["unpaced_median_ms"] = unpaced.median;
     state.counters["unpaced_p99_ms"] = unpaced.p99;
     state.counters["paced_median_ms"] = paced.median;
     state.counters["paced_p99_ms"] = paced.p99;
-    state.counters["paced_fps"] = 1000.0 * double(pacedMs.size()) / total;
+    state.counters["unpaced_fps"] = fps(unpacedMs);
+    state.counters["paced_fps"] = fps(pacedMs);
     state.counters["p99_ratio"] = unpaced.p99 > 0 ? paced.p99 / unpaced.p99 : 0;
     state.counters["goal_ratio"] = 1.1;
+    if (!gamePacedMs.empty()) {
+      state.counters["game_fps_target"] = gameFps;
+      state.counters["game_paced_fps"] = fps(gamePacedMs);
+      state.counters["game_paced_p99_ms"] = figuresOf(gamePacedMs).p99;
+      state.counters["game_unpaced_p99_ms"] = figuresOf(gameUnpacedMs).p99;
+    }
     e.scenes().clear();
     e.removeSystems();
   }
