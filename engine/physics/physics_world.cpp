@@ -37,7 +37,13 @@ bool isTriggerObject(const btCollisionObject* o) {
   return (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
 }
 
-// Broadphase filter: groups, the layer matrix, and never a body against itself.
+// Neither moved by forces nor a trigger: two such colliders touching give no push and no event.
+bool inert(const btCollisionObject* o) {
+  return o->isStaticOrKinematicObject() && !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
+}
+
+// Broadphase filter: groups, the layer matrix, never a body against itself, and
+// never two inert colliders (a walking figure on the ground).
 struct PairFilter : btOverlapFilterCallback {
   const std::array<uint32_t, 32>* layers;
   explicit PairFilter(const std::array<uint32_t, 32>* l) : layers(l) {}
@@ -49,6 +55,7 @@ struct PairFilter : btOverlapFilterCallback {
     auto* ob = static_cast<const btCollisionObject*>(b->m_clientObject);
     const int la = oa->getUserIndex2() & 31, lb = ob->getUserIndex2() & 31;
     if (!((*layers)[la] & (1u << lb))) return false;
+    if (inert(oa) && inert(ob)) return false;
     BodyEntry* ba = bodyOf(oa);
     return !ba || ba != bodyOf(ob);
   }

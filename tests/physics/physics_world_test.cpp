@@ -232,3 +232,30 @@ TEST_F(PhysicsWorldTest, AReadiedStillColliderPutInPlaceByAHookStaysStillWhereIt
   steps(1);
   EXPECT_EQ(world->stats().movedColliders, 1);
 }
+
+// Touching pairs: a body on the ground touches it; a collider moved by its
+// transform (a walking figure) gets no contact with still ground, which could
+// neither push it nor tell anyone, but still meets a body in its way.
+TEST_F(PhysicsWorldTest, CollidersMovedByTheirTransformTouchOnlyBodies) {
+  auto& g = ground();
+  auto& crate = box("Crate", {0, 0.5f, 0}, {1, 1, 1}, 10.f);
+  auto& walker = box("Walker", {5, 0.45f, 0}, {0.4f, 1.f, 0.4f}, 0.f);
+  steps(30);
+  auto touching = [&](SceneObject& a, SceneObject& b) {
+    Collider* ca = a.component<Collider>();
+    Collider* cb = b.component<Collider>();
+    for (const auto& [x, y] : world->touchingColliders())
+      if ((x == ca && y == cb) || (x == cb && y == ca)) return true;
+    return false;
+  };
+  EXPECT_TRUE(touching(crate, g));
+  bool onGround = false, onCrate = false;
+  for (int i = 0; i < 25; ++i) {  // the walker moves along the ground into the crate
+    walker.transform().setPosition({5.f - 0.2f * i, 0.45f, 0});
+    steps(1);
+    onGround = onGround || touching(walker, g);
+    onCrate = onCrate || touching(walker, crate);
+  }
+  EXPECT_FALSE(onGround);
+  EXPECT_TRUE(onCrate) << "it pushes into the crate";
+}
