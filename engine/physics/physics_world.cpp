@@ -78,6 +78,9 @@ PhysicsWorld::Impl::Impl(Scene& s) : scene(s) {
   // A moving proxy's box is stretched ahead by half its size, so a car looks for
   // new neighbours among the city's colliders every few steps instead of every step.
   broadphase.m_prediction = 0.5f;
+  // The volumes' world is never stepped and its pairs never read (movers look
+  // volumes up by box): adding one need not look for its neighbours.
+  volumeBroadphase.m_deferedcollide = true;
 }
 
 PhysicsWorld::Impl::~Impl() {
