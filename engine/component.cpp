@@ -14,6 +14,7 @@ Scene& Component::scene() const { return object_->scene(); }
 void Component::setEnabled(bool e) {
   if (enabled_ == e) return;
   enabled_ = e;
+  if (e && object_) object_->scene().mayStart();
   const bool live = isActiveAndEnabled();
   if (created_ && live != lastLive_ && !object_->scene().building()) {
     lastLive_ = live;

@@ -37,6 +37,7 @@ void Scene::registerComponent(Component& c) {
   hookListsDirty_ = true;
   addToTypeCache(c);
   pendingStart_.push_back(&c);
+  startsStale_ = true;
   if (building_) {
     pendingCreate_.push_back(&c);
     return;
@@ -50,6 +51,7 @@ void Scene::registerComponent(Component& c) {
 }
 
 void Scene::finishCreation() {
+  startsStale_ = true;
   std::vector<Component*> batch;
   batch.swap(pendingCreate_);
   for (Component* c : batch) {
@@ -257,6 +259,10 @@ size_t Scene::rootIndexOf(const SceneObject& o) const {
 }
 
 void Scene::runStarts() {
+  // Walking the waiting components (inactive ones wait for good) costs a frame a
+  // pass over them: only when one may have become ready.
+  if (!startsStale_) return;
+  startsStale_ = false;
   const size_t n = pendingStart_.size();
   std::vector<Component*> keep;
   std::vector<Component*> now;
@@ -347,6 +353,7 @@ void Scene::adopt(Scene& from, SceneObject& root) {
   auto moved = [&](Component* c) { return moving.count(&c->object()) > 0; };
   for (Component* c : from.pendingStart_)
     if (moved(c)) pendingStart_.push_back(c);
+  startsStale_ = true;
   from.components_.erase(std::remove_if(from.components_.begin(), from.components_.end(), moved),
                          from.components_.end());
   from.componentsChanged();

@@ -99,6 +99,9 @@ class Scene {
   // Internal bookkeeping, used by SceneObject.
   void registerComponent(Component& c);
   void notifyGone(SceneObject& o);
+  // Something may have become ready to start (added, created, enabled, activated):
+  // until then the starts pass has nothing new to look at.
+  void mayStart() { startsStale_ = true; }
   size_t rootIndexOf(const SceneObject& o) const;
   // Calls a hook; an exception is logged with the object's path and goes no further.
   static void hookGuarded(Component& c, void (Component::*hook)());
@@ -174,6 +177,7 @@ class Scene {
   std::vector<Component*> componentDestroyQueue_;
   std::unordered_map<std::type_index, std::unique_ptr<SceneService>> services_;
   bool building_ = false;
+  bool startsStale_ = true;
   bool tearingDown_ = false;
 };
 

@@ -42,6 +42,7 @@ void SceneObject::refreshActive(bool fireHooks) {
   const bool was = activeInHierarchy_;
   activeInHierarchy_ = activeSelf_ && (!p || p->object().activeInHierarchy_);
   if (was && !activeInHierarchy_) scene_->notifyGone(*this);
+  if (!was && activeInHierarchy_) scene_->mayStart();
   for (auto& c : components_) {
     const bool live = c->isActiveAndEnabled();
     if (c->created_ && live != c->lastLive_ && fireHooks && !scene_->building()) {

@@ -66,6 +66,42 @@ TEST_F(LifecycleTest, InactiveObjectsGetNoHooksUntilActivated) {
   EXPECT_EQ(gLog, (std::vector<std::string>{"c.disable"}));
 }
 
+// The starts pass skips frames where nothing new can start: each way of becoming
+// live must still lead to exactly one start, on the next frame.
+TEST_F(LifecycleTest, AComponentStartsOnTheFrameAfterItBecomesLiveHoweverItDoes) {
+  struct Enabler : Component {
+    Component* other = nullptr;
+    void onStart() override { other->setEnabled(true); }
+  };
+  auto& idle = scene->createObject("Idle");  // many frames of nothing new first
+  idle.addComponent<Probe>("idle");
+  auto& off = scene->createObject("Off");
+  auto& disabled = off.addComponent<Probe>("disabled");
+  disabled.setEnabled(false);
+  auto& away = scene->createObject("Away");
+  away.setActive(false);
+  auto& moved = scene->createObject("Moved", &away.transform());
+  moved.addComponent<Probe>("moved");
+  for (int i = 0; i < 5; ++i) frame();
+  gLog.clear();
+
+  disabled.setEnabled(true);
+  frame();
+  moved.transform().setParent(nullptr, true);  // out from under the inactive parent
+  frame();
+  auto& late = scene->createObject("Late");
+  auto& starter = late.addComponent<Enabler>();
+  auto& second = late.addComponent<Probe>("second");
+  second.setEnabled(false);
+  starter.other = &second;
+  frame();  // the enabler starts and enables the second
+  frame();
+  std::vector<std::string> starts;
+  for (const auto& e : gLog)
+    if (e.size() > 6 && e.compare(e.size() - 6, 6, ".start") == 0) starts.push_back(e);
+  EXPECT_EQ(starts, (std::vector<std::string>{"disabled.start", "moved.start", "second.start"}));
+}
+
 TEST_F(LifecycleTest, DestructionIsDeferredAndTakesTheSubtree) {
   auto& parent = scene->createObject("P");
   auto& child = scene->createObject("C", &parent.transform());

@@ -173,8 +173,12 @@ TEST_F(WheelDetailTest, AnUnseenScriptedCarRollsWhereASimulatedOneDrives) {
     ASSERT_GT(way, 25.f);
     EXPECT_LT(glm::distance(runs[0].position, runs[1].position), 0.02f * way);
     EXPECT_LT(glm::distance(runs[0].velocity, runs[1].velocity), 0.02f * std::max(glm::length(runs[0].velocity), 1.f));
-    if (k.ramp) EXPECT_NEAR(runs[1].position.y, 4.f + 0.43f, 0.1f) << "on the raised flat, on its wheels";
-    if (k.brakeFrom >= 0.f) EXPECT_LT(glm::length(runs[1].velocity), 0.05f) << "braked to a stop";
+    if (k.ramp) {
+      EXPECT_NEAR(runs[1].position.y, 4.f + 0.43f, 0.1f) << "on the raised flat, on its wheels";
+    }
+    if (k.brakeFrom >= 0.f) {
+      EXPECT_LT(glm::length(runs[1].velocity), 0.05f) << "braked to a stop";
+    }
   }
 }
 
