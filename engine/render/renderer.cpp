@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "engine/log.hpp"
 #include "engine/render/camera.hpp"
@@ -113,6 +114,17 @@ void Renderer::render(Scene& scene) {
 
   const LightingState lighting = LightingState::of(scene);
   const int pw = pictureWidth(), ph = pictureHeight();
+  // Merging costs a copy of the vertices: worth it for a few dozen, and only where something is drawn.
+  constexpr size_t kSmallMesh = 256;
+  const bool merging = hasGpu();
+  size_t mergedUsed = 0;
+  auto mergeable = [&](const MeshRenderer& r) {
+    const Material* m = r.materials.size() == 1 ? r.materials.front().get() : nullptr;
+    return merging && m && !m->transparent && r.mesh->positions.size() <= kSmallMesh && !r.mesh->indices.empty() &&
+           r.mesh->normals.size() == r.mesh->positions.size() &&
+           (r.mesh->uvs.empty() || r.mesh->uvs.size() == r.mesh->positions.size()) &&
+           (r.mesh->colors.empty() || r.mesh->colors.size() == r.mesh->positions.size());
+  };
   for (Camera* cam : cameras_) {
     CameraPass pass;
     pass.camera = cam;
@@ -131,11 +143,21 @@ void Renderer::render(Scene& scene) {
     pass.lighting.fogStart = std::min(lighting.fogStart, pass.lighting.fogEnd * 0.7f);
     const Frustum frustum = Frustum::fromMatrix(pass.projection * pass.view);
 
+    // Per texture and lighting: the small opaque meshes seen, and the nearest one's distance.
+    std::map<std::pair<const Texture*, bool>, std::pair<std::vector<MeshRenderer*>, float>> small;
     for (MeshRenderer* r : renderers_) {
       if (!cam->drawsLayer(r->object().layer())) continue;
       const Bounds b = r->worldBounds();
       if (!frustum.intersects(b)) continue;
       r->setVisible(true);
+      if (mergeable(*r)) {
+        const Material& m = *r->material();
+        auto& [members, nearest] = small[{m.texture.get(), m.unlit}];
+        const float d = glm::distance(pass.eye, b.center());
+        nearest = members.empty() ? d : std::min(nearest, d);
+        members.push_back(r);
+        continue;
+      }
       const Mat4& w = r->transform().worldMatrix();
       DrawItem item;
       item.mesh = r->mesh.get();
@@ -149,6 +171,28 @@ void Renderer::render(Scene& scene) {
         item.unlit = m->unlit;
         (m->transparent ? pass.transparent : pass.opaque).push_back(item);
       }
+    }
+    for (auto& [key, group] : small) {
+      auto& [members, nearest] = group;
+      DrawItem item;
+      if (members.size() == 1) {
+        MeshRenderer& r = *members.front();
+        item.mesh = r.mesh.get();
+        item.world = r.transform().worldMatrix();
+        item.mirrored = glm::determinant(glm::mat3(item.world)) < 0.f;
+        item.material = r.material().get();
+      } else {
+        if (mergedUsed == merged_.size()) merged_.push_back(std::make_shared<Mesh>());
+        Mesh& mesh = *merged_[mergedUsed++];
+        mergeRenderers(mesh, members);
+        mesh.name = "merged small meshes";
+        mesh.changed();
+        item.mesh = &mesh;
+      }
+      item.texture = key.first;
+      item.unlit = key.second;
+      item.distance = nearest;
+      pass.opaque.push_back(item);
     }
     for (StaticBatches::Batch* b : batches.batches()) {
       if (!cam->drawsLayer(b->layer) || !frustum.intersects(b->bounds)) continue;

@@ -122,6 +122,9 @@ class Renderer : public EngineSystem {
   std::vector<Camera*> cameras_;
   std::vector<MeshRenderer*> renderers_, statics_;
   std::vector<class LineRenderer*> lines_;
+  // Small moving meshes of one texture drawn as one merged mesh a frame (the
+  // cars' parts, the figures): reused frame to frame.
+  std::vector<std::shared_ptr<Mesh>> merged_;
 };
 
 // No window and no GPU: visibility and statistics only (headless runs, tests).

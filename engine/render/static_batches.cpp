@@ -117,8 +117,17 @@ uint64_t StaticBatches::signatureOf(const Batch& b) {
 // thousands of vertices, and each is made while a loading screen waits.
 void StaticBatches::rebuild(Batch& b) {
   auto mesh = std::make_shared<Mesh>();
+  mergeRenderers(*mesh, b.members);
+  mesh->name = "static batch";
+  mesh->changed();
+  b.bounds = mesh->bounds();
+  b.mesh = std::move(mesh);
+}
+
+void mergeRenderers(Mesh& out, const std::vector<MeshRenderer*>& members) {
+  Mesh* mesh = &out;
   size_t verts = 0, idx = 0;
-  for (MeshRenderer* r : b.members) {
+  for (MeshRenderer* r : members) {
     verts += r->mesh->positions.size();
     idx += r->mesh->indices.size() / 3 * 3;
   }
@@ -129,7 +138,7 @@ void StaticBatches::rebuild(Batch& b) {
   mesh->emissions.resize(verts);
   mesh->indices.resize(idx);
   size_t v = 0, k = 0;
-  for (MeshRenderer* r : b.members) {
+  for (MeshRenderer* r : members) {
     const Mesh& src = *r->mesh;
     const Material& m = *r->material();
     const Mat4& w = r->transform().worldMatrix();
@@ -159,10 +168,6 @@ void StaticBatches::rebuild(Batch& b) {
     }
     k += n;
   }
-  mesh->name = "static batch";
-  mesh->changed();
-  b.bounds = mesh->bounds();
-  b.mesh = std::move(mesh);
 }
 
 }  // namespace engine

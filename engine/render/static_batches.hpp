@@ -17,6 +17,11 @@ namespace engine {
 class MeshRenderer;
 class Texture;
 
+// The members' meshes in world space, their single materials' colours, emissions
+// and texture placements carried in the vertices (drawn with no material). The
+// caller marks the mesh changed.
+void mergeRenderers(Mesh& out, const std::vector<MeshRenderer*>& members);
+
 class StaticBatches : public SceneService {
  public:
   static constexpr float kCellSize = 128.f;
