@@ -1,4 +1,6 @@
 // Pictures of small known scenes through the offscreen GL renderer.
+#include <vector>
+
 #include "engine/render/lighting.hpp"
 #include "engine/render/line_renderer.hpp"
 #include "engine/transform.hpp"
@@ -200,6 +202,33 @@ TEST_F(GlFixture, StaticBatchesDrawTheirMembersAndFollowMaterialChanges) {
   EXPECT_TRUE(near(at(*shot, kW / 2 - 30, kH / 2), kYellow));
   shot = frame();
   EXPECT_EQ(renderer->stats().batchRebuilds, 0);  // nothing changed: nothing rebuilt
+}
+
+// Small moving boxes of one texture share a draw and keep their own colours,
+// mirrored poses and movements; a transparent one is drawn on its own.
+TEST_F(GlFixture, SmallMovingMeshesShareADrawAndKeepTheirLooks) {
+  addCamera({0, 0, -10});
+  auto red = flat({1, 0, 0, 1}), green = flat({0, 1, 0, 1});
+  std::vector<engine::MeshRenderer*> boxes;
+  for (int i = -4; i <= 4; ++i) boxes.push_back(&addBox({i * 1.5f, 0, 5}, i < 0 ? red : green, {i == 4 ? -1.f : 1.f, 1, 1}));
+  auto glass = flat({1, 1, 1, 0.5f});
+  glass->transparent = true;
+  addBox({0, 3, 5}, glass);
+  auto shot = frame();
+  ASSERT_TRUE(shot);
+  EXPECT_LE(renderer->stats().drawCalls, 3) << "nine boxes merged, the glass alone";
+  EXPECT_EQ(renderer->stats().visibleRenderers, 10);
+  EXPECT_TRUE(near(at(*shot, kW / 2 - 30, kH / 2), kRed));
+  EXPECT_TRUE(near(at(*shot, kW / 2 + 30, kH / 2), kGreen));
+  // About 6.9 pixels a metre at the boxes' distance.
+  EXPECT_TRUE(near(at(*shot, kW / 2 - 42, kH / 2), kRed));
+  boxes[0]->transform().setPosition({-6.f, -3.f, 5});  // moves down out of the row
+  red->color = {1, 1, 0, 1};
+  shot = frame();
+  EXPECT_TRUE(near(at(*shot, kW / 2 - 30, kH / 2), kYellow)) << "a material change shows at once";
+  EXPECT_TRUE(near(at(*shot, kW / 2 + 30, kH / 2), kGreen));
+  EXPECT_TRUE(near(at(*shot, kW / 2 - 42, kH / 2), kBlue)) << "the moved box left its place";
+  EXPECT_TRUE(near(at(*shot, kW / 2 - 42, kH / 2 + 21), kYellow)) << "and shows at its new one";
 }
 
 // A scene readied before it shows (batches merged, meshes uploaded) draws the
