@@ -59,23 +59,6 @@ void PhysicsWorld::Impl::simulateWheels(BodyEntry& b, float dt) {
   Contact store[kMaxContacts];
   size_t count = 0;
 
-  // One look for movers round all the wheels' rays.
-  if (!b.reduced) {
-    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
-    for (const WheelSlot& s : b.wheels) {
-      const btVector3 mount = T * s.mount;
-      const btVector3 up = (T.getBasis() * s.basis).getColumn(1).normalized();
-      const btVector3 to = mount - up * (std::max(s.wheel->suspensionLength, 0.f) + std::max(s.wheel->radius, 0.01f));
-      lo.setMin(mount);
-      lo.setMin(to);
-      hi.setMax(mount);
-      hi.setMax(to);
-    }
-    // Boxes are those of the last step: what moved since is within the margin.
-    const btVector3 margin(1.f, 1.f, 1.f);
-    b.moversNear = moverNear(b, lo - margin, hi + margin);
-  }
-
   // Rays and suspension.
   for (WheelSlot& s : b.wheels) {
     Wheel& w = *s.wheel;

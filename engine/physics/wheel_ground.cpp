@@ -198,9 +198,17 @@ bool PhysicsWorld::Impl::castWheel(BodyEntry& b, WheelSlot& s, const btVector3& 
   GroundPlane& g = s.ground;
   // A rolled body meets nothing still but its ground: no need to look for things dropped on it.
   const int refresh = b.rolled ? detail.refreshSteps * kRolledRefresh : detail.refreshSteps;
-  // In full detail the plane serves only while nothing that moves is near: then
-  // the ray could meet nothing else.
-  if ((b.reduced || !b.moversNear) && g.valid() && g.age < refresh && g.stamp == groundStamp) {
+  // In full detail the plane serves only while nothing that moves is near the
+  // ray: then the ray could meet nothing else. Boxes are those of the last step:
+  // what moved since is within the margin.
+  auto clear = [&] {
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    const btVector3 margin(1.f, 1.f, 1.f);
+    return !moverNear(b, lo - margin, hi + margin);
+  };
+  if (g.valid() && g.age < refresh && g.stamp == groundStamp && (b.reduced || clear())) {
     const btVector3 d = to - from;
     const float along = d.dot(g.normal);
     if (along < -1e-6f) {

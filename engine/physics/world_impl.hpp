@@ -94,7 +94,6 @@ struct BodyEntry {
   bool rolled = false;   // reduced and moved by hand as a kinematic body (RigidBody::rollWhenUnseen)
   float mass = 0.f;      // as built, for the way back from rolling
   btVector3 inertia{0, 0, 0};
-  bool moversNear = true;  // this step: something that moves is near its wheels' rays
   int rollSteps = 0;                // since a rolled body last looked at its ground
   btVector3 rollNormal{0, 1, 0};    // the ground's mean normal then
   int unseenSteps = 0;
