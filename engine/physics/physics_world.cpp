@@ -306,8 +306,8 @@ void PhysicsWorld::Impl::pushPoses(float dt) {
       // First move: from now on it follows its transform as a kinematic object,
       // re-entered so that its pairs with other still colliders appear.
       (e->inVolumes ? volumes : world).removeCollisionObject(e->object.get());
+      ++(e->inVolumes ? volumeStamp : groundStamp);
       e->inVolumes = false;
-      ++groundStamp;
       e->object->setCollisionFlags((e->object->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
                                    btCollisionObject::CF_KINEMATIC_OBJECT);
       e->object->setActivationState(DISABLE_DEACTIVATION);

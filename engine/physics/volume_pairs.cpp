@@ -124,11 +124,11 @@ void PhysicsWorld::Impl::collectVolumePairs(std::vector<PairKey>& now) {
       hi.setMax(ahi);
     }
     // Still volumes never move: what lies in a grown box serves for some steps.
-    if (b->nearStamp != groundStamp || !boxWithin(lo, hi, b->nearLo, b->nearHi)) {
+    if (b->nearStamp != volumeStamp || !boxWithin(lo, hi, b->nearLo, b->nearHi)) {
       constexpr float kGrow = 1.5f;  // m
       b->nearLo = lo - btVector3(kGrow, kGrow, kGrow);
       b->nearHi = hi + btVector3(kGrow, kGrow, kGrow);
-      b->nearStamp = groundStamp;
+      b->nearStamp = volumeStamp;
       b->nearVolumes.clear();
       Candidates mine;
       mine.out = &b->nearVolumes;

@@ -243,7 +243,7 @@ void PhysicsWorld::Impl::buildCollider(ColliderEntry& e) {
     o.setActivationState(ISLAND_SLEEPING);
     c.object().transform().setMoveFlag(&stillMoved);
     e.lastPose = ct.worldMatrix();
-    ++groundStamp;
+    ++(e.inVolumes ? volumeStamp : groundStamp);
   }
 }
 
@@ -270,7 +270,11 @@ void PhysicsWorld::Impl::unbuildCollider(ColliderEntry& e) {
       if (t.moveFlag() == &stillMoved || t.moveFlag() == &movedMoved) t.setMoveFlag(nullptr);
       stillMoved = movedMoved = true;
       if (e.object) (e.inVolumes ? volumes : world).removeCollisionObject(e.object.get());
-      ++groundStamp;
+      // A moved collider was never anyone's remembered ground (a walking figure boarding).
+      if (e.inVolumes)
+        ++volumeStamp;
+      else if (e.role == ColliderRole::still)
+        ++groundStamp;
       break;
     }
   }

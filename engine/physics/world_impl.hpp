@@ -98,7 +98,7 @@ struct BodyEntry {
   btVector3 rollNormal{0, 1, 0};    // the ground's mean normal then
   int unseenSteps = 0;
   // Still volumes in a box grown round the body, looked up again once the body
-  // leaves the box or still colliders change (the ground stamp moves on).
+  // leaves the box or still volumes change (the volume stamp moves on).
   std::vector<btCollisionObject*> nearVolumes;
   btVector3 nearLo{0, 0, 0}, nearHi{0, 0, 0};
   uint64_t nearStamp = 0;
@@ -179,6 +179,7 @@ struct PhysicsWorld::Impl {
   // poses are not looked at.
   bool stillMoved = true;
   uint64_t groundStamp = 1;  // bumped when still ground may have changed
+  uint64_t volumeStamp = 1;  // bumped when the still volumes change
   WheelDetail detail;
   int reducedBodies = 0;
   // Still colliders that have since moved (walking figures): looked at every
