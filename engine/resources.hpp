@@ -12,6 +12,11 @@ namespace engine {
 
 class Texture;
 
+// Reads a whole file into `bytes`, in one piece at its size where the size is
+// known (a scene or mesh file is megabytes: no stream copies on the way).
+enum class FileRead { ok, cannotOpen, cannotRead };
+FileRead readWholeFile(const std::string& path, std::string& bytes);
+
 // A subtree stored as a template file, instantiated like any object.
 struct ObjectTemplate {
   static constexpr const char* kAssetKind = "template";

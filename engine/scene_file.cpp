@@ -57,12 +57,13 @@ SceneDocument parseSceneText(const std::string& text, const std::string& source)
 }
 
 SceneDocument readSceneDocument(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw SceneFileError(path + ": cannot be opened");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) throw SceneFileError(path + ": cannot be read");
-  return parseSceneText(ss.str(), path);
+  std::string text;
+  switch (readWholeFile(path, text)) {
+    case FileRead::ok: break;
+    case FileRead::cannotOpen: throw SceneFileError(path + ": cannot be opened");
+    case FileRead::cannotRead: throw SceneFileError(path + ": cannot be read");
+  }
+  return parseSceneText(text, path);
 }
 
 std::vector<SceneObject*> buildScene(Scene& scene, const SceneDocument& doc, Transform* parent) {
