@@ -1,9 +1,14 @@
 // Building scene documents into scenes: objects and components first, then
 // fields (so references may point forwards), then the creation hooks.
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <deque>
+#include <thread>
 #include <unordered_set>
 
 #include "engine/engine.hpp"
+#include "engine/platform/host.hpp"
 #include "engine/scene.hpp"
 #include "engine/scene_file.hpp"
 
@@ -40,6 +45,95 @@ struct Located {
   size_t object;
   std::string where;  // component and field
   std::string what;
+};
+
+using AssetKey = std::pair<std::string, int64_t>;  // (kind, id) in the "assets" table
+
+// The asset kinds' preload jobs, done by worker threads while the builder
+// makes the objects. The builder takes each result as it reads the entry; an
+// entry no worker has come to yet it reads all by itself, so it never waits
+// for a queue, only for a job already under way.
+class AssetPreload {
+ public:
+  ~AssetPreload() { stop(); }
+
+  // In the order they are wanted; ids follow the order of first use in a written file.
+  void add(AssetKey key, int64_t order, AssetKind::PreloadJob job) {
+    pending_.push_back({std::move(key), order, std::move(job)});
+  }
+  void start() {
+    if (pending_.empty()) return;
+    std::stable_sort(pending_.begin(), pending_.end(),
+                     [](const Pending& a, const Pending& b) { return a.order < b.order; });
+    for (Pending& p : pending_) {
+      index_.emplace(p.key, items_.size());
+      items_.emplace_back().job = std::move(p.job);
+    }
+    pending_.clear();
+    // One core stays with the builder; a single-core host reads everything itself.
+    const size_t workers = std::min<size_t>({items_.size(), hostCores() - 1, kMaxWorkers});
+    for (size_t w = 0; w < workers; ++w) workers_.emplace_back([this] { work(); });
+  }
+  // The job's result for the entry, or null: no job, it failed, or no worker
+  // had started it (it will not be started now).
+  std::shared_ptr<void> take(const AssetKey& key) {
+    auto f = index_.find(key);
+    if (f == index_.end()) return nullptr;
+    Item& item = items_[f->second];
+    int state = kWaiting;
+    if (item.state.compare_exchange_strong(state, kTaken)) return nullptr;
+    while (state == kRunning) {
+      item.state.wait(kRunning, std::memory_order_acquire);
+      state = item.state.load(std::memory_order_acquire);
+    }
+    if (state != kDone) return nullptr;
+    item.state.store(kTaken, std::memory_order_relaxed);
+    return std::move(item.result);
+  }
+  // Jobs not started are dropped; those under way are waited for.
+  void stop() {
+    next_.store(items_.size());
+    for (auto& w : workers_) w.join();
+    workers_.clear();
+  }
+
+ private:
+  static constexpr size_t kMaxWorkers = 4;
+  enum : int { kWaiting, kRunning, kDone, kTaken };
+  struct Pending {
+    AssetKey key;
+    int64_t order;
+    AssetKind::PreloadJob job;
+  };
+  struct Item {
+    AssetKind::PreloadJob job;
+    std::shared_ptr<void> result;
+    std::atomic<int> state{kWaiting};
+  };
+
+  void work() {
+    for (;;) {
+      const size_t i = next_.fetch_add(1);
+      if (i >= items_.size()) return;
+      Item& item = items_[i];
+      int state = kWaiting;
+      if (!item.state.compare_exchange_strong(state, kRunning)) continue;
+      try {
+        item.result = item.job();
+      } catch (...) {
+        item.result = nullptr;  // `read` meets the trouble again and words it
+      }
+      item.job = nullptr;
+      item.state.store(kDone, std::memory_order_release);
+      item.state.notify_all();
+    }
+  }
+
+  std::vector<Pending> pending_;
+  std::deque<Item> items_;  // fixed once the workers run
+  std::map<AssetKey, size_t> index_;
+  std::atomic<size_t> next_{0};
+  std::vector<std::thread> workers_;
 };
 
 }  // namespace
@@ -102,6 +196,7 @@ class SceneBuilder::Impl : public FieldReader {
       error_ = source_ + ": " + e.what();
       throw SceneFileError(error_);
     }
+    preload_.stop();
     scene_.setBuilding(wasBuilding_);
     if (!wasBuilding_) scene_.finishCreation();
     return true;
@@ -143,7 +238,16 @@ class SceneBuilder::Impl : public FieldReader {
       if (!k || !k->read) throw FieldError("asset kind '" + kind + "' is not registered");
       Json def = *entry->second;
       def.erase("id");
-      std::shared_ptr<void> a = readAsset(*k, def);
+      // A material's texture is read inside the material's own read.
+      std::shared_ptr<void> outer = std::exchange(preloaded_, preload_.take(key));
+      std::shared_ptr<void> a;
+      try {
+        a = readAsset(*k, def);
+      } catch (...) {
+        preloaded_ = std::move(outer);
+        throw;
+      }
+      preloaded_ = std::move(outer);
       if (!a) throw FieldError(kind + " " + ref.dump() + " could not be read");
       links_.assets[key] = a;  // one asset per entry, however many fields share it
       return a;
@@ -152,6 +256,7 @@ class SceneBuilder::Impl : public FieldReader {
     return readAsset(*k, ref);
   }
   const Registry& registry() const override { return registry_; }
+  std::shared_ptr<void> preloaded() override { return preloaded_; }
 
  private:
   enum class Phase { index, objects, fields, done };
@@ -169,6 +274,7 @@ class SceneBuilder::Impl : public FieldReader {
   [[noreturn]] void fail(const std::string& msg) { throw SceneFileError(msg); }
 
   void undo() {
+    preload_.stop();
     // Roots only: a root's subtree goes with it.
     for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) scene_.discard(**it);
     roots_.clear();
@@ -224,6 +330,7 @@ class SceneBuilder::Impl : public FieldReader {
             fail(src + ": assets: '" + k.key() + "' id " + e["id"].dump() + " is used twice");
         }
       }
+      startPreload();
     }
     auto objs = j.find("objects");
     if (objs == j.end() || !objs->is_array()) fail(src + ": \"objects\" must be a list");
@@ -248,6 +355,23 @@ class SceneBuilder::Impl : public FieldReader {
         for (auto it = ch->rbegin(); it != ch->rend(); ++it) stack.push_back({&*it, static_cast<int>(self)});
       }
     }
+  }
+
+  // Files of the asset table start loading on workers while the objects are made.
+  void startPreload() {
+    if (!kHostThreads) return;
+    for (const auto& [key, entry] : assetTable_) {
+      const AssetKind* k = registry_.assetKind(key.first);
+      if (!k || !k->preload) continue;
+      AssetKind::PreloadJob job;
+      try {
+        job = k->preload(*entry);
+      } catch (const std::exception&) {
+        continue;  // `read` meets it again, where it is reported
+      }
+      if (job) preload_.add(key, key.second, std::move(job));
+    }
+    preload_.start();
   }
 
   Vec3 vec3(size_t i, const Json& j, const char* key) {
@@ -381,7 +505,10 @@ class SceneBuilder::Impl : public FieldReader {
   std::vector<SceneObject*> roots_;
   std::unordered_map<int64_t, SceneObject*> objectIds_;
   std::unordered_map<int64_t, Component*> componentIds_;
-  std::map<std::pair<std::string, int64_t>, const Json*> assetTable_;
+  std::map<AssetKey, const Json*> assetTable_;
+  std::shared_ptr<void> preloaded_;  // for the entry being read
+  // Last: its workers stop before anything they might still be reading goes.
+  AssetPreload preload_;
 };
 
 SceneBuilder::SceneBuilder(Scene& scene, std::shared_ptr<const SceneDocument> doc, Transform* parent,

@@ -247,4 +247,16 @@ std::shared_ptr<Texture> Resources::texture(const std::string& name) {
   return t;
 }
 
+std::shared_ptr<Texture> Resources::addTexture(const std::string& name, std::shared_ptr<Texture> t) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto [it, added] = textures_.try_emplace(name, std::move(t));
+  if (added) it->second->setName(name);
+  return it->second;
+}
+
+bool Resources::hasTexture(const std::string& name) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return textures_.count(name) > 0;
+}
+
 }  // namespace engine

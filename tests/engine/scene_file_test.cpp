@@ -1,4 +1,8 @@
+#include <chrono>
 #include <cmath>
+#include <map>
+#include <mutex>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -177,6 +181,92 @@ TEST_F(SceneFileTest, RejectsMalformedDocuments) {
   EXPECT_EQ(scene->objects().size(), 200u);
   scene->destroyNow(*roots[0]);
   EXPECT_TRUE(scene->objects().empty());
+}
+
+// Entries of the asset table whose kind reads ahead: each used entry's asset is
+// made exactly once, by its job on a worker or by `read` itself, and is the
+// entry's whichever made it. A job that fails leaves the work, and the words
+// for any trouble, to `read`; once a build fails, no job starts any more.
+TEST_F(SceneFileTest, PreloadedAssetsAreMadeOnceWhicheverThreadMakesThem) {
+  struct Made {
+    std::mutex m;
+    std::map<std::string, int> byJob, byRead;
+    int jobs = 0;
+  };
+  auto made = std::make_shared<Made>();
+  auto paintOf = [](const std::string& colour) {
+    auto p = std::make_shared<Paint>();
+    p->colour = colour;
+    return p;
+  };
+  AssetKind kind = *Engine::get().registry().assetKind(Paint::kAssetKind);
+  kind.read = [made, paintOf](const Json& j, FieldReader& r) -> std::shared_ptr<void> {
+    if (auto p = r.preloaded()) return p;
+    if (!j.contains("colour") || !j["colour"].is_string()) throw FieldError("a paint needs a \"colour\"");
+    std::lock_guard<std::mutex> lock(made->m);
+    ++made->byRead[j["colour"].get<std::string>()];
+    return paintOf(j["colour"].get<std::string>());
+  };
+  kind.preload = [made, paintOf](const Json& entry) -> AssetKind::PreloadJob {
+    const std::string colour = entry.value("colour", "");
+    if (colour == "at hand") return {};  // nothing to do ahead
+    return [made, paintOf, colour]() -> std::shared_ptr<void> {
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+      std::lock_guard<std::mutex> lock(made->m);
+      ++made->jobs;
+      if (colour.empty() || colour == "throws") throw std::runtime_error("unreadable");
+      if (colour == "nothing") return nullptr;
+      ++made->byJob[colour];
+      return paintOf(colour);
+    };
+  };
+  Engine::get().registry().addAssetKind(kind);
+
+  std::vector<std::string> colours = {"at hand", "throws", "nothing"};
+  for (int i = 0; i < 40; ++i) colours.push_back("c" + std::to_string(i));
+  auto sceneText = [&](const std::string& lastEntry) {
+    Json assets = Json::array(), objects = Json::array();
+    for (size_t i = 0; i < colours.size(); ++i) {
+      assets.push_back({{"id", i + 1}, {"colour", colours[i]}});
+      objects.push_back({{"name", colours[i]},
+                         {"components", {{{"type", "Part"}, {"fields", {{"paint", {{"id", i + 1}}}}}}}}});
+    }
+    assets.push_back(Json::parse(lastEntry));  // id 100, used by no object unless broken
+    if (!assets.back().contains("colour")) objects.push_back({{"components", {{{"type", "Part"}, {"fields", {{"paint", {{"id", 100}}}}}}}}});
+    return Json{{"format", 1}, {"assets", {{"paint", assets}}}, {"objects", objects}}.dump();
+  };
+
+  auto roots = build(sceneText(R"({"id": 100, "colour": "unused"})"));
+  ASSERT_EQ(roots.size(), colours.size());
+  {
+    std::lock_guard<std::mutex> lock(made->m);
+    for (size_t i = 0; i < colours.size(); ++i) {
+      SCOPED_TRACE(colours[i]);
+      Part* p = roots[i]->component<Part>();
+      ASSERT_TRUE(p && p->paint);
+      EXPECT_EQ(p->paint->colour, colours[i]);
+      EXPECT_EQ(made->byJob[colours[i]] + made->byRead[colours[i]], 1);
+    }
+    EXPECT_EQ(made->byRead["unused"], 0);
+  }
+  for (SceneObject* r : roots) scene->destroyNow(*r);
+
+  // The last object's paint has no colour: its job fails, `read` words the trouble.
+  try {
+    build(sceneText(R"({"id": 100})"));
+    ADD_FAILURE() << "built a paint without a colour";
+  } catch (const SceneFileError& e) {
+    EXPECT_NE(std::string(e.what()).find("needs a \"colour\""), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(scene->objects().empty());
+  int jobs = 0;
+  {
+    std::lock_guard<std::mutex> lock(made->m);
+    jobs = made->jobs;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::lock_guard<std::mutex> lock(made->m);
+  EXPECT_EQ(made->jobs, jobs);  // the workers went with the failed build
 }
 
 namespace {
