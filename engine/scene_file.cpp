@@ -39,7 +39,12 @@ SceneDocument parseSceneText(const std::string& text, const std::string& source)
   // The quick reader recurses: deeply nested text goes to the general parser,
   // whose stack is its own (small stacks, as in the browser, stay safe).
   constexpr size_t kQuickNesting = 64;
-  if (readPlainJson(text, doc.json, std::min(kMaxSceneNesting, kQuickNesting))) return doc;
+  constexpr size_t kQuickDepth = std::min(kMaxSceneNesting, kQuickNesting);
+  // A city-sized text is read by several threads; what they give up on, the
+  // general parser reads (and words) as ever.
+  constexpr size_t kSharedFrom = size_t(1) << 20;
+  const unsigned threads = kHostThreads && text.size() >= kSharedFrom ? std::min(hostCores(), 8u) : 1u;
+  if (readPlainJsonShared(text, doc.json, kQuickDepth, threads)) return doc;
   NestingBoundParser sax(doc.json);
   try {
     // Every complaint of the parser, a number out of range included, is the document's.

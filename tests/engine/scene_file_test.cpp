@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/json_text.hpp"
 #include "engine/scene_file.hpp"
 #include "engine/scene_manager.hpp"
 #include "tests/engine/scene_test_types.hpp"
@@ -314,6 +315,75 @@ TEST(SceneText, ReadsEveryValueAsTheJsonLibraryDoes) {
     SCOPED_TRACE(text);
     EXPECT_THROW(parseSceneText(text, "t.json"), SceneFileError);
   }
+}
+
+// Read by several threads in pieces, a text gives the one-thread reader's
+// document, wherever the cuts fall; what that reader gives up on, so do they.
+TEST(SceneText, ReadInPiecesByThreadsGivesTheSameDocument) {
+  Json city = Json::parse(kCity);
+  Json many = Json::array();
+  for (int i = 0; i < 300; ++i)
+    many.push_back({{"id", i}, {"name", "n" + std::to_string(i)}, {"list", {i, -i, i * 0.5, nullptr, "s\n"}},
+                    {"children", Json::array({{{"x", Json::array()}, {"y", Json::object()}}})}});
+  const std::vector<std::string> texts = {
+      kCity,
+      deepChildren(31),  // 64 levels, as deep as these readers go
+      Json{{"format", 1}, {"objects", many}, {"tail", {city, city}}}.dump(),
+      Json{{"format", 1}, {"objects", many}}.dump(2),  // blanks everywhere
+      R"( [ [ 1 , "a" , { } , [ ] , true , [ [ [ 2 ] ] ] ] , {"k" : [3, 4, 5], "m": {"n": "o\"]"}} ] )",
+  };
+  for (const std::string& text : texts) {
+    Json serial;
+    ASSERT_TRUE(readPlainJson(text, serial, 64)) << text.substr(0, 80);
+    for (size_t pieceBytes : {size_t(1), size_t(7), size_t(64), size_t(1000), size_t(1) << 17})
+      for (unsigned threads : {2u, 5u}) {
+        SCOPED_TRACE(text.substr(0, 60) + " pieces of " + std::to_string(pieceBytes) + ", " +
+                     std::to_string(threads) + " threads");
+        Json shared;
+        ASSERT_TRUE(readPlainJsonShared(text, shared, 64, threads, pieceBytes));
+        EXPECT_TRUE(sameDocument(shared, serial));
+      }
+  }
+  // A repeated key keeps its last value in an object too small to cut.
+  const std::string repeated = R"({"b": 1, "a": {"c": 2}, "b": 3})";
+  Json once;
+  ASSERT_TRUE(readPlainJsonShared(repeated, once, 64, 2, 1000));
+  EXPECT_EQ(once, Json::parse(repeated));
+  // Refused by the one-thread reader, or beyond these readers (a \u escape, a
+  // repeated key in an object cut into pieces): left to the general parser.
+  const std::string good = texts[2];
+  const std::vector<std::string> refused = {
+      "[1,]", "{\"a\" 1}", "[1] 2", "[\"\x01\"]", "[\"\xc3\x28\"]", "[1, 2", "[1, 2]]", "[{]}", "[\"open]",
+      "[\"\\u0041\"]", repeated, deepChildren(33),
+      good.substr(0, good.size() / 2), good.substr(0, good.size() - 1), good + ",",
+      std::string(good).replace(good.find(',', good.size() / 3), 1, "x"),
+      std::string(good).replace(good.find(',', good.size() / 2), 1, "]"),
+  };
+  for (const std::string& text : refused) {
+    SCOPED_TRACE(text.substr(0, 60));
+    Json serial;
+    if (text != repeated) ASSERT_FALSE(readPlainJson(text, serial, 64)) << "a case the one-thread reader takes";
+    Json shared = Json::array({1});
+    EXPECT_FALSE(readPlainJsonShared(text, shared, 64, 3, 4));
+    EXPECT_TRUE(shared.is_null());
+  }
+  // And through the file reader, a large text's errors are the general parser's words.
+  const std::string large = Json{{"format", 1}, {"objects", std::vector<Json>(16000, many[0])}}.dump();
+  ASSERT_GT(large.size(), size_t(1) << 20);
+  const std::string broken = std::string(large).replace(large.find(',', large.size() / 2), 1, "}");
+  std::string expected;
+  try {
+    (void)Json::parse(broken);
+  } catch (const Json::exception& e) {
+    expected = std::string("big.json: not valid JSON: ") + e.what();
+  }
+  try {
+    parseSceneText(broken, "big.json");
+    ADD_FAILURE() << "a broken text was read";
+  } catch (const SceneFileError& e) {
+    EXPECT_EQ(e.what(), expected);
+  }
+  EXPECT_TRUE(sameDocument(parseSceneText(large, "big.json").json, Json::parse(large)));
 }
 
 TEST_F(SceneFileTest, WrittenSceneReadsBackTheSame) {
