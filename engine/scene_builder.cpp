@@ -1,11 +1,12 @@
 // Building scene documents into scenes: objects and components first, then
 // fields (so references may point forwards), then the creation hooks.
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <string_view>
 #include <thread>
-#include <unordered_set>
 
 #include "engine/engine.hpp"
 #include "engine/platform/host.hpp"
@@ -18,15 +19,29 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-bool isObjectKey(const std::string& k) {
-  static const std::unordered_set<std::string> keys{"id",       "name",  "tag",        "layer",
-                                                    "active",   "position", "rotation", "euler",
-                                                    "scale",    "components", "children"};
-  return keys.count(k) > 0;
-}
-bool isComponentKey(const std::string& k) {
-  return k == "id" || k == "type" || k == "enabled" || k == "fields";
-}
+// The values of an object's expected keys, found in one pass over its keys
+// (the city has tens of thousands of objects: a lookup for each key was a
+// tenth of its build), and the first key that is none of them.
+template <size_t N>
+struct Keys {
+  std::array<const Json*, N> at{};
+  const std::string* unknown = nullptr;
+
+  Keys(const Json& j, const std::array<std::string_view, N>& names) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const std::string& k = it.key();
+      size_t n = 0;
+      while (n < N && k != names[n]) ++n;
+      if (n < N) at[n] = &it.value();
+      else if (!unknown) unknown = &k;
+    }
+  }
+};
+enum ObjectKey { kId, kName, kTag, kLayer, kActive, kPosition, kRotation, kEuler, kScale, kComponents, kChildren };
+constexpr std::array<std::string_view, 11> kObjectKeys{"id",       "name",     "tag",   "layer", "active",    "position",
+                                                       "rotation", "euler",    "scale", "components", "children"};
+enum ComponentKey { kComponentId, kType, kEnabled, kFields };
+constexpr std::array<std::string_view, 4> kComponentKeys{"id", "type", "enabled", "fields"};
 
 struct FlatObject {
   const Json* json;
@@ -38,6 +53,7 @@ struct FlatComponent {
   size_t owner;
   const TypeInfo* type = nullptr;
   Component* component = nullptr;
+  const Json* fields = nullptr;  // found when the component is made
 };
 
 // A field codec's complaint, with where it happened.
@@ -355,6 +371,8 @@ class SceneBuilder::Impl : public FieldReader {
         for (auto it = ch->rbegin(); it != ch->rend(); ++it) stack.push_back({&*it, static_cast<int>(self)});
       }
     }
+    objectIds_.reserve(objects_.size());
+    componentIds_.reserve(components_.size());
   }
 
   // Files of the asset table start loading on workers while the objects are made.
@@ -386,11 +404,10 @@ class SceneBuilder::Impl : public FieldReader {
 
   void createObject(size_t i) {
     FlatObject& fo = objects_[i];
-    const Json& j = *fo.json;
-    for (auto it = j.begin(); it != j.end(); ++it)
-      if (!isObjectKey(it.key())) failAt(i, "", "unknown key '" + it.key() + "'");
+    const Keys keys(*fo.json, kObjectKeys);
+    if (keys.unknown) failAt(i, "", "unknown key '" + *keys.unknown + "'");
     std::string name = "Object";
-    if (auto n = j.find("name"); n != j.end()) {
+    if (const Json* n = keys.at[kName]) {
       if (!n->is_string()) failAt(i, "name", "expected a string");
       name = n->get<std::string>();
     }
@@ -399,34 +416,33 @@ class SceneBuilder::Impl : public FieldReader {
     fo.object = &o;
     if (fo.parent < 0) roots_.push_back(&o);
 
-    if (auto id = j.find("id"); id != j.end()) {
+    if (const Json* id = keys.at[kId]) {
       if (!id->is_number_integer()) failAt(i, "id", "expected an integer");
       if (!objectIds_.emplace(id->get<int64_t>(), &o).second)
         failAt(i, "id", "object id " + id->dump() + " is used twice");
     }
-    if (auto t = j.find("tag"); t != j.end()) {
+    if (const Json* t = keys.at[kTag]) {
       if (!t->is_string()) failAt(i, "tag", "expected a string");
       o.setTag(t->get<std::string>());
     }
-    if (auto l = j.find("layer"); l != j.end()) {
+    if (const Json* l = keys.at[kLayer]) {
       int layer = -1;
       if (l->is_number_integer()) layer = l->get<int>();
       else if (l->is_string()) layer = layers_.index(l->get<std::string>());
       if (!LayerTable::valid(layer)) failAt(i, "layer", l->dump() + " is not a layer index (0-31) or name");
       o.setLayer(layer);
     }
-    if (auto a = j.find("active"); a != j.end()) {
+    if (const Json* a = keys.at[kActive]) {
       if (!a->is_boolean()) failAt(i, "active", "expected true or false");
       o.setActive(a->get<bool>());
     }
     Transform& t = o.transform();
-    if (auto p = j.find("position"); p != j.end()) t.setLocalPosition(vec3(i, *p, "position"));
-    const bool hasRot = j.contains("rotation");
-    if (hasRot && j.contains("euler")) failAt(i, "rotation", "give \"rotation\" or \"euler\", not both");
-    if (hasRot) {
+    if (const Json* p = keys.at[kPosition]) t.setLocalPosition(vec3(i, *p, "position"));
+    if (keys.at[kRotation] && keys.at[kEuler]) failAt(i, "rotation", "give \"rotation\" or \"euler\", not both");
+    if (keys.at[kRotation]) {
       Vec4 raw;
       try {
-        Codec<Vec4>::read(raw, j["rotation"], *this);
+        Codec<Vec4>::read(raw, *keys.at[kRotation], *this);
       } catch (const FieldError& e) {
         failAt(i, "rotation", e.what());
       }
@@ -434,8 +450,8 @@ class SceneBuilder::Impl : public FieldReader {
       if (!(glm::length(raw) > 1e-3f)) failAt(i, "rotation", "[0, 0, 0, 0] is not a rotation");
       t.setLocalRotation(glm::normalize(Quat(raw.w, raw.x, raw.y, raw.z)));
     }
-    if (auto e = j.find("euler"); e != j.end()) t.setLocalEulerAngles(vec3(i, *e, "euler"));
-    if (auto s = j.find("scale"); s != j.end()) t.setLocalScale(vec3(i, *s, "scale"));
+    if (const Json* e = keys.at[kEuler]) t.setLocalEulerAngles(vec3(i, *e, "euler"));
+    if (const Json* s = keys.at[kScale]) t.setLocalScale(vec3(i, *s, "scale"));
 
     for (; nextComponent_ < components_.size() && components_[nextComponent_].owner == i; ++nextComponent_)
       createComponent(components_[nextComponent_], o);
@@ -445,24 +461,25 @@ class SceneBuilder::Impl : public FieldReader {
     const Json& j = *fc.json;
     const size_t i = fc.owner;
     if (!j.is_object()) failAt(i, "", "a component is a JSON object");
-    for (auto it = j.begin(); it != j.end(); ++it)
-      if (!isComponentKey(it.key())) failAt(i, "component", "unknown key '" + it.key() + "'");
-    auto t = j.find("type");
-    if (t == j.end() || !t->is_string()) failAt(i, "component", "needs a \"type\"");
-    const std::string typeName = t->get<std::string>();
+    const Keys keys(j, kComponentKeys);
+    if (keys.unknown) failAt(i, "component", "unknown key '" + *keys.unknown + "'");
+    const Json* t = keys.at[kType];
+    if (!t || !t->is_string()) failAt(i, "component", "needs a \"type\"");
+    const std::string& typeName = t->get_ref<const std::string&>();
     const TypeInfo* type = registry_.find(typeName);
     if (!type) failAt(i, "component " + typeName, "unknown component type '" + typeName + "'");
     if (!type->create) failAt(i, "component " + typeName, "type '" + typeName + "' cannot be created");
     std::unique_ptr<Component> c = type->create();
-    if (auto e = j.find("enabled"); e != j.end()) {
+    if (const Json* e = keys.at[kEnabled]) {
       if (!e->is_boolean()) failAt(i, "component " + typeName + ": enabled", "expected true or false");
       c->setEnabled(e->get<bool>());
     }
-    if (auto f = j.find("fields"); f != j.end() && !f->is_object())
+    if (keys.at[kFields] && !keys.at[kFields]->is_object())
       failAt(i, "component " + typeName + ": fields", "expected an object of fields by name");
     fc.type = type;
+    fc.fields = keys.at[kFields];
     fc.component = &o.addComponent(std::move(c), type->type);
-    if (auto id = j.find("id"); id != j.end()) {
+    if (const Json* id = keys.at[kComponentId]) {
       if (!id->is_number_integer()) failAt(i, "component " + typeName + ": id", "expected an integer");
       if (!componentIds_.emplace(id->get<int64_t>(), fc.component).second)
         failAt(i, "component " + typeName + ": id", "component id " + id->dump() + " is used twice");
@@ -470,8 +487,8 @@ class SceneBuilder::Impl : public FieldReader {
   }
 
   void readFields(const FlatComponent& fc) {
-    auto f = fc.json->find("fields");
-    if (f == fc.json->end()) return;
+    const Json* f = fc.fields;
+    if (!f) return;
     for (auto it = f->begin(); it != f->end(); ++it) {
       // Built only on failure: this loop runs for every field of the city.
       auto where = [&] { return "component " + fc.type->name + ": field '" + it.key() + "'"; };
