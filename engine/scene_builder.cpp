@@ -28,6 +28,7 @@ struct Keys {
   const std::string* unknown = nullptr;
 
   Keys(const Json& j, const std::array<std::string_view, N>& names) {
+    if (!j.is_object()) return;
     for (auto it = j.begin(); it != j.end(); ++it) {
       const std::string& k = it.key();
       size_t n = 0;
@@ -46,6 +47,7 @@ constexpr std::array<std::string_view, 4> kComponentKeys{"id", "type", "enabled"
 struct FlatObject {
   const Json* json;
   int parent;  // index into the flat list, -1 for a top-level object
+  Keys<kObjectKeys.size()> keys;
   SceneObject* object = nullptr;
 };
 struct FlatComponent {
@@ -360,13 +362,14 @@ class SceneBuilder::Impl : public FieldReader {
       Item item = stack.back();
       stack.pop_back();
       const size_t self = objects_.size();
-      objects_.push_back({item.json, item.parent});
+      objects_.push_back({item.json, item.parent, Keys(*item.json, kObjectKeys)});
       if (!item.json->is_object()) fail(describe(self, "", "an object is a JSON object"));
-      if (auto c = item.json->find("components"); c != item.json->end()) {
+      const auto& keys = objects_.back().keys;
+      if (const Json* c = keys.at[kComponents]) {
         if (!c->is_array()) fail(describe(self, "", "\"components\" must be a list"));
         for (const Json& cj : *c) components_.push_back({&cj, self});
       }
-      if (auto ch = item.json->find("children"); ch != item.json->end()) {
+      if (const Json* ch = keys.at[kChildren]) {
         if (!ch->is_array()) fail(describe(self, "", "\"children\" must be a list"));
         for (auto it = ch->rbegin(); it != ch->rend(); ++it) stack.push_back({&*it, static_cast<int>(self)});
       }
@@ -404,7 +407,7 @@ class SceneBuilder::Impl : public FieldReader {
 
   void createObject(size_t i) {
     FlatObject& fo = objects_[i];
-    const Keys keys(*fo.json, kObjectKeys);
+    const auto& keys = fo.keys;
     if (keys.unknown) failAt(i, "", "unknown key '" + *keys.unknown + "'");
     std::string name = "Object";
     if (const Json* n = keys.at[kName]) {

@@ -95,7 +95,8 @@ void registerMeshKind(Registry& r) {
     auto& res = Engine::get().resources();
     const std::string name = refName(entry, "mesh");
     if (res.shared("mesh", name, [] { return nullptr; })) return {};  // loaded already
-    return [path = meshPath(res, name)] { return Mesh::loadFile(path); };
+    // The file is looked for on the worker too: the city names hundreds.
+    return [&res, name] { return Mesh::loadFile(meshPath(res, name)); };
   };
   r.addAssetKind(std::move(k));
 }
