@@ -486,8 +486,12 @@ bool readPlainJsonShared(std::string_view text, Json& out, size_t maxDepth, unsi
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
     auto work = [&] {
-      for (size_t i; !failed.load(std::memory_order_relaxed) && (i = next.fetch_add(1)) < pieces.size();)
-        if (!readPiece(pieces[i], end, maxDepth)) failed.store(true);
+      try {
+        for (size_t i; !failed.load(std::memory_order_relaxed) && (i = next.fetch_add(1)) < pieces.size();)
+          if (!readPiece(pieces[i], end, maxDepth)) failed.store(true);
+      } catch (...) {
+        failed.store(true);  // out of memory: the general parser meets it again, on the caller's thread
+      }
     };
     std::vector<std::thread> helpers;
     const size_t helperCount = std::min<size_t>(threads - 1, pieces.size() > 0 ? pieces.size() - 1 : 0);
