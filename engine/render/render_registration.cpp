@@ -37,14 +37,14 @@ void registerTextureKind(Registry& r) {
                 if (!t || t->name().empty()) return nullptr;  // made in code: nothing to name
                 return Json{{"name", t->name()}};
               }};
-  // Read as Resources::texture reads it: a headless run leaves the pixels for their first use.
+  // Decoded on the worker even when headless: the decoding costs the builder nothing there.
   k.preload = [](const Json& entry) -> AssetKind::PreloadJob {
     auto& res = Engine::get().resources();
     const std::string name = refName(entry, "texture");
     if (!Resources::safeName(name) || res.hasTexture(name)) return {};
     std::string path = res.resolve("textures/" + name + ".png");
     if (path.empty()) return {};
-    return [path = std::move(path), onUse = Engine::get().headless()] { return Texture::loadPng(path, nullptr, onUse); };
+    return [path = std::move(path)] { return Texture::loadPng(path); };
   };
   r.addAssetKind(std::move(k));
 }
