@@ -37,7 +37,8 @@ void registerTextureKind(Registry& r) {
                 if (!t || t->name().empty()) return nullptr;  // made in code: nothing to name
                 return Json{{"name", t->name()}};
               }};
-  // Decoded on the worker even when headless: the decoding costs the builder nothing there.
+  // Decoded on the worker even when headless: it costs the builder nothing there, and a
+  // picture read in the first frame (the minimap's) is not decoded in that frame.
   k.preload = [](const Json& entry) -> AssetKind::PreloadJob {
     auto& res = Engine::get().resources();
     const std::string name = refName(entry, "texture");
