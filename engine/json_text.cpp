@@ -1,10 +1,14 @@
 #include "engine/json_text.hpp"
 
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -16,6 +20,7 @@ class PlainReader {
  public:
   PlainReader(std::string_view text, size_t maxDepth)
       : p_(text.data()), end_(text.data() + text.size()), maxDepth_(maxDepth) {}
+  PlainReader(const char* at, const char* end, size_t maxDepth) : p_(at), end_(end), maxDepth_(maxDepth) {}
 
   bool document(Json& out) {
     skipBlanks();
@@ -24,7 +29,6 @@ class PlainReader {
     return p_ == end_;
   }
 
- private:
   void skipBlanks() {
     while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
   }
@@ -121,10 +125,12 @@ class PlainReader {
     }
   }
 
+ private:
   static bool continuation(unsigned char c, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
     return c >= lo && c <= hi;
   }
 
+ public:
   // Well-formed UTF-8 only, as the general parser demands; no \u escapes.
   bool string(std::string& out) {
     ++p_;  // "
@@ -177,6 +183,7 @@ class PlainReader {
     }
   }
 
+ private:
   static bool digit(char c) { return c >= '0' && c <= '9'; }
 
   // The JSON grammar; integers without a fraction or exponent stay integers
@@ -225,16 +232,275 @@ class PlainReader {
     return true;
   }
 
+ public:
+  const char* at() const { return p_; }
+  void moveTo(const char* p) { p_ = p; }
+
+ private:
   const char* p_;
   const char* end_;
   size_t maxDepth_;
 };
+
+// Where each list and object of a text ends, by the order in which they open:
+// one quick pass over the text, minding strings, so that the planner below can
+// step over a container without reading it.
+struct Containers {
+  std::vector<uint32_t> close;  // offset of the closing bracket
+  std::vector<uint32_t> next;   // the first container after this one's subtree
+
+  bool scan(std::string_view text, size_t maxDepth) {
+    std::vector<std::pair<uint32_t, char>> open;  // ordinal, closing bracket wanted
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    for (const char* p = begin; p != end; ++p) {
+      switch (*p) {
+        case '"':
+          for (++p;; ++p) {
+            if (p == end) return false;
+            if (*p == '"') break;
+            if (*p == '\\' && ++p == end) return false;
+          }
+          break;
+        case '[':
+        case '{':
+          if (open.size() >= maxDepth) return false;
+          open.emplace_back(uint32_t(close.size()), *p == '[' ? ']' : '}');
+          close.push_back(0);
+          next.push_back(0);
+          break;
+        case ']':
+        case '}':
+          if (open.empty() || open.back().second != *p) return false;
+          close[open.back().first] = uint32_t(p - begin);
+          next[open.back().first] = uint32_t(close.size());
+          open.pop_back();
+          break;
+        default:
+          break;
+      }
+    }
+    return open.empty();
+  }
+};
+
+// Cuts a document into pieces of about `pieceBytes` that threads may read
+// side by side: a large list's elements in runs, a large object's large
+// members each on their own. The lists and objects above the pieces, and the
+// small members of large objects, are made here, so every piece writes only
+// into values of its own. Anything out of the ordinary gives up (false).
+class Planner {
+ public:
+  struct Piece {
+    const char* begin;
+    const char* end;  // where the reader must stop
+    size_t depth;     // as PlainReader::value takes it
+    Json* first;      // `count` values side by side (a list's elements)
+    size_t count;
+  };
+
+  Planner(std::string_view text, const Containers& c, size_t maxDepth, size_t pieceBytes)
+      : base_(text.data()), end_(text.data() + text.size()), c_(c), maxDepth_(maxDepth), piece_(pieceBytes),
+        r_(base_, end_, maxDepth) {}
+
+  bool document(Json& out) {
+    r_.skipBlanks();
+    if (r_.at() == end_ || (*r_.at() != '[' && *r_.at() != '{')) return false;
+    uint32_t ord = 0;
+    if (!container(out, ord, 1)) return false;
+    r_.skipBlanks();
+    return r_.at() == end_;
+  }
+  std::vector<Piece>& pieces() { return pieces_; }
+
+ private:
+  // The container at the reader, the `ord`th to open, at nesting `depth`.
+  bool container(Json& out, uint32_t& ord, size_t depth) {
+    if (depth > maxDepth_ || ord >= c_.close.size()) return false;
+    const char* begin = r_.at();
+    const char* end = base_ + c_.close[ord] + 1;
+    const uint32_t after = c_.next[ord];
+    if (size_t(end - begin) < piece_) {
+      pieces_.push_back({begin, end, depth - 1, &out, 1});
+    } else if (*begin == '[') {
+      if (!list(out, ord + 1, depth, end - 1)) return false;
+    } else if (!object(out, ord + 1, depth, end - 1)) {
+      return false;
+    }
+    r_.moveTo(end);
+    ord = after;
+    return true;
+  }
+
+  // Steps over the scalar at the reader; the piece that holds it reads it.
+  bool skipScalar() {
+    const char* p = r_.at();
+    if (p != end_ && *p == '"') {
+      for (++p;; ++p) {
+        if (p == end_) return false;
+        if (*p == '"') break;
+        if (*p == '\\' && ++p == end_) return false;
+      }
+      r_.moveTo(p + 1);
+      return true;
+    }
+    while (p != end_ && *p != ',' && *p != ']' && *p != '}' && *p != ' ' && *p != '\n' && *p != '\r' && *p != '\t') ++p;
+    if (p == r_.at()) return false;
+    r_.moveTo(p);
+    return true;
+  }
+
+  // `close`: its closing bracket, which the walk over its members must meet.
+  bool list(Json& out, uint32_t ord, size_t depth, const char* close) {
+    struct Element {
+      const char* begin;
+      const char* end;
+      uint32_t ord;  // when a container
+      bool container;
+    };
+    std::vector<Element> elements;
+    r_.moveTo(r_.at() + 1);  // [
+    r_.skipBlanks();
+    if (r_.at() != end_ && *r_.at() == ']') {
+      out = Json::array();
+      return r_.at() == close;
+    }
+    for (;;) {
+      r_.skipBlanks();
+      if (r_.at() == end_) return false;
+      Element e{r_.at(), nullptr, ord, *r_.at() == '[' || *r_.at() == '{'};
+      if (e.container) {
+        if (ord >= c_.close.size()) return false;
+        r_.moveTo(base_ + c_.close[ord] + 1);
+        ord = c_.next[ord];
+      } else if (!skipScalar()) {
+        return false;
+      }
+      e.end = r_.at();
+      elements.push_back(e);
+      r_.skipBlanks();
+      if (r_.at() == end_) return false;
+      if (*r_.at() == ']') break;
+      if (*r_.at() != ',') return false;
+      r_.moveTo(r_.at() + 1);
+    }
+    if (r_.at() != close) return false;
+    out = Json::array();
+    auto& values = out.get_ref<Json::array_t&>();
+    values.resize(elements.size());
+    // Runs of small elements make a piece; a large one is cut further.
+    size_t run = 0;
+    auto endRun = [&](size_t upTo) {
+      if (upTo > run) pieces_.push_back({elements[run].begin, elements[upTo - 1].end, depth, &values[run], upTo - run});
+      run = upTo;
+    };
+    for (size_t i = 0; i < elements.size(); ++i) {
+      const Element& e = elements[i];
+      if (e.container && size_t(e.end - e.begin) >= piece_) {
+        endRun(i);
+        r_.moveTo(e.begin);
+        uint32_t o = e.ord;
+        if (!container(values[i], o, depth + 1)) return false;
+        run = i + 1;
+      } else if (size_t(e.end - elements[run].begin) >= piece_) {
+        endRun(i + 1);
+      }
+    }
+    endRun(elements.size());
+    return true;
+  }
+
+  bool object(Json& out, uint32_t ord, size_t depth, const char* close) {
+    out = Json::object();
+    auto& map = out.get_ref<Json::object_t&>();
+    r_.moveTo(r_.at() + 1);  // {
+    r_.skipBlanks();
+    if (r_.at() != end_ && *r_.at() == '}') return r_.at() == close;
+    std::string key;
+    for (;;) {
+      r_.skipBlanks();
+      key.clear();
+      if (r_.at() == end_ || *r_.at() != '"' || !r_.string(key)) return false;
+      r_.skipBlanks();
+      if (r_.at() == end_ || *r_.at() != ':') return false;
+      r_.moveTo(r_.at() + 1);
+      r_.skipBlanks();
+      // A repeated key: the last value wins, which pieces cannot agree on.
+      if (map.count(key)) return false;
+      Json& value = map.emplace_hint(map.end(), std::move(key), Json())->second;
+      if (r_.at() != end_ && (*r_.at() == '[' || *r_.at() == '{')) {
+        if (!container(value, ord, depth + 1)) return false;
+      } else if (!r_.value(value, depth)) {
+        return false;
+      }
+      r_.skipBlanks();
+      if (r_.at() == end_) return false;
+      if (*r_.at() == '}') return r_.at() == close;
+      if (*r_.at() != ',') return false;
+      r_.moveTo(r_.at() + 1);
+    }
+  }
+
+  const char* base_;
+  const char* end_;
+  const Containers& c_;
+  size_t maxDepth_;
+  size_t piece_;
+  PlainReader r_;
+  std::vector<Piece> pieces_;
+};
+
+bool readPiece(const Planner::Piece& piece, const char* textEnd, size_t maxDepth) {
+  PlainReader r(piece.begin, textEnd, maxDepth);
+  for (size_t i = 0; i < piece.count; ++i) {
+    if (i > 0) {
+      r.skipBlanks();
+      if (r.at() == textEnd || *r.at() != ',') return false;
+      r.moveTo(r.at() + 1);
+      r.skipBlanks();
+    }
+    if (!r.value(piece.first[i], piece.depth)) return false;
+  }
+  return r.at() == piece.end;
+}
 
 }  // namespace
 
 bool readPlainJson(std::string_view text, Json& out, size_t maxDepth) {
   PlainReader reader(text, maxDepth);
   if (reader.document(out)) return true;
+  out = Json();
+  return false;
+}
+
+bool readPlainJsonShared(std::string_view text, Json& out, size_t maxDepth, unsigned threads, size_t pieceBytes) {
+  if (threads <= 1 || text.size() >= std::numeric_limits<uint32_t>::max() || pieceBytes == 0)
+    return readPlainJson(text, out, maxDepth);
+  Containers containers;
+  bool ok = containers.scan(text, maxDepth);
+  Planner planner(text, containers, maxDepth, pieceBytes);
+  ok = ok && planner.document(out);
+  if (ok) {
+    std::vector<Planner::Piece>& pieces = planner.pieces();
+    const char* const end = text.data() + text.size();
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    auto work = [&] {
+      try {
+        for (size_t i; !failed.load(std::memory_order_relaxed) && (i = next.fetch_add(1)) < pieces.size();)
+          if (!readPiece(pieces[i], end, maxDepth)) failed.store(true);
+      } catch (...) {
+        failed.store(true);  // out of memory: the general parser meets it again, on the caller's thread
+      }
+    };
+    std::vector<std::thread> helpers;
+    const size_t helperCount = std::min<size_t>(threads - 1, pieces.size() > 0 ? pieces.size() - 1 : 0);
+    for (size_t t = 0; t < helperCount; ++t) helpers.emplace_back(work);
+    work();
+    for (auto& h : helpers) h.join();
+    ok = !failed.load();
+  }
+  if (ok) return true;
   out = Json();
   return false;
 }

@@ -13,4 +13,11 @@ namespace engine {
 
 bool readPlainJson(std::string_view text, nlohmann::json& out, size_t maxDepth);
 
+// The same document, read by `threads` threads (the caller's included) in
+// pieces of about `pieceBytes` of text: large lists are cut between their
+// elements. It gives up where the one-thread reader does, and also on a key
+// repeated in an object it cuts.
+bool readPlainJsonShared(std::string_view text, nlohmann::json& out, size_t maxDepth, unsigned threads,
+                         size_t pieceBytes = size_t(1) << 17);
+
 }  // namespace engine

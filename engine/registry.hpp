@@ -37,6 +37,9 @@ class FieldReader {
   // Named assets (templates, textures, materials, meshes): `kind` picks the table.
   virtual std::shared_ptr<void> asset(const std::string& kind, const Json& ref) = 0;
   virtual const Registry& registry() const = 0;
+  // Inside an asset kind's `read`: what the kind's preload job made for the
+  // entry being read (see AssetKind::preload), null when there is none.
+  virtual std::shared_ptr<void> preloaded() { return nullptr; }
 };
 
 class FieldWriter {
@@ -68,6 +71,15 @@ struct AssetKind {
   std::string name;
   std::function<std::shared_ptr<void>(const Json& ref, FieldReader& r)> read;
   std::function<Json(const std::shared_ptr<void>& asset, FieldWriter& w)> write;
+  // Optional: the slow part of `read` for an entry of a file's "assets" table
+  // (reading and decoding files), split off so that a worker thread may do it
+  // while the file's objects are built. Asked on the builder's thread, it gives
+  // a job that touches no engine state, or none when there is nothing to do
+  // ahead (a primitive, an asset loaded already). `read` finds the job's result
+  // through FieldReader::preloaded(); with none there (no job, a failed one, or
+  // one no worker came to in time) `read` does all the work, errors included.
+  using PreloadJob = std::function<std::shared_ptr<void>()>;
+  std::function<PreloadJob(const Json& entry)> preload;
 };
 
 struct FieldInfo {

@@ -11,6 +11,27 @@
 namespace engine {
 namespace fs = std::filesystem;
 
+FileRead readWholeFile(const std::string& path, std::string& bytes) {
+  bytes.clear();
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return FileRead::cannotOpen;
+  const std::streamoff size = in.tellg();
+  if (size > 0) {
+    bytes.resize(size_t(size));
+    in.seekg(0);
+    in.read(bytes.data(), size);
+    if (in.gcount() != size) return FileRead::cannotRead;
+  } else {
+    // No size to go by (a pipe, a file of the host's own): read to its end.
+    in.clear();
+    in.seekg(0);
+    std::ostringstream text;
+    text << in.rdbuf();
+    bytes = std::move(text).str();
+  }
+  return in.bad() ? FileRead::cannotRead : FileRead::ok;
+}
+
 void Resources::setDataDir(const std::string& dir) {
   std::lock_guard<std::mutex> lock(mutex_);
   dataDir_ = dir;

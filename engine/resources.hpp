@@ -12,6 +12,11 @@ namespace engine {
 
 class Texture;
 
+// Reads a whole file into `bytes`, in one piece at its size where the size is
+// known (a scene or mesh file is megabytes: no stream copies on the way).
+enum class FileRead { ok, cannotOpen, cannotRead };
+FileRead readWholeFile(const std::string& path, std::string& bytes);
+
 // A subtree stored as a template file, instantiated like any object.
 struct ObjectTemplate {
   static constexpr const char* kAssetKind = "template";
@@ -30,6 +35,10 @@ class Resources {
   // Text resource (".txt", ".json" tried in turn); nullopt when there is none.
   std::optional<std::string> text(const std::string& path);
   std::shared_ptr<Texture> texture(const std::string& name);          // textures/NAME.png
+  // A texture read elsewhere (a worker) joins the cache under `name`, unless one
+  // is there already: the cached one is what the caller gets.
+  std::shared_ptr<Texture> addTexture(const std::string& name, std::shared_ptr<Texture> t);
+  bool hasTexture(const std::string& name);
   std::shared_ptr<const ObjectTemplate> objectTemplate(const std::string& name);  // templates/NAME.json
   // Other shared assets (meshes, materials) by kind and name: `make` runs on the
   // first request only; a null result is not kept.

@@ -1,9 +1,15 @@
 // Building scene documents into scenes: objects and components first, then
 // fields (so references may point forwards), then the creation hooks.
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <chrono>
-#include <unordered_set>
+#include <deque>
+#include <string_view>
+#include <thread>
 
 #include "engine/engine.hpp"
+#include "engine/platform/host.hpp"
 #include "engine/scene.hpp"
 #include "engine/scene_file.hpp"
 
@@ -13,19 +19,35 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-bool isObjectKey(const std::string& k) {
-  static const std::unordered_set<std::string> keys{"id",       "name",  "tag",        "layer",
-                                                    "active",   "position", "rotation", "euler",
-                                                    "scale",    "components", "children"};
-  return keys.count(k) > 0;
-}
-bool isComponentKey(const std::string& k) {
-  return k == "id" || k == "type" || k == "enabled" || k == "fields";
-}
+// The values of an object's expected keys, found in one pass over its keys
+// (the city has tens of thousands of objects: a lookup for each key was a
+// tenth of its build), and the first key that is none of them.
+template <size_t N>
+struct Keys {
+  std::array<const Json*, N> at{};
+  const std::string* unknown = nullptr;
+
+  Keys(const Json& j, const std::array<std::string_view, N>& names) {
+    if (!j.is_object()) return;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const std::string& k = it.key();
+      size_t n = 0;
+      while (n < N && k != names[n]) ++n;
+      if (n < N) at[n] = &it.value();
+      else if (!unknown) unknown = &k;
+    }
+  }
+};
+enum ObjectKey { kId, kName, kTag, kLayer, kActive, kPosition, kRotation, kEuler, kScale, kComponents, kChildren };
+constexpr std::array<std::string_view, 11> kObjectKeys{"id",       "name",     "tag",   "layer", "active",    "position",
+                                                       "rotation", "euler",    "scale", "components", "children"};
+enum ComponentKey { kComponentId, kType, kEnabled, kFields };
+constexpr std::array<std::string_view, 4> kComponentKeys{"id", "type", "enabled", "fields"};
 
 struct FlatObject {
   const Json* json;
   int parent;  // index into the flat list, -1 for a top-level object
+  Keys<kObjectKeys.size()> keys;
   SceneObject* object = nullptr;
 };
 struct FlatComponent {
@@ -33,6 +55,7 @@ struct FlatComponent {
   size_t owner;
   const TypeInfo* type = nullptr;
   Component* component = nullptr;
+  const Json* fields = nullptr;  // found when the component is made
 };
 
 // A field codec's complaint, with where it happened.
@@ -40,6 +63,95 @@ struct Located {
   size_t object;
   std::string where;  // component and field
   std::string what;
+};
+
+using AssetKey = std::pair<std::string, int64_t>;  // (kind, id) in the "assets" table
+
+// The asset kinds' preload jobs, done by worker threads while the builder
+// makes the objects. The builder takes each result as it reads the entry; an
+// entry no worker has come to yet it reads all by itself, so it never waits
+// for a queue, only for a job already under way.
+class AssetPreload {
+ public:
+  ~AssetPreload() { stop(); }
+
+  // In the order they are wanted; ids follow the order of first use in a written file.
+  void add(AssetKey key, int64_t order, AssetKind::PreloadJob job) {
+    pending_.push_back({std::move(key), order, std::move(job)});
+  }
+  void start() {
+    if (pending_.empty()) return;
+    std::stable_sort(pending_.begin(), pending_.end(),
+                     [](const Pending& a, const Pending& b) { return a.order < b.order; });
+    for (Pending& p : pending_) {
+      index_.emplace(p.key, items_.size());
+      items_.emplace_back().job = std::move(p.job);
+    }
+    pending_.clear();
+    // One core stays with the builder; a single-core host reads everything itself.
+    const size_t workers = std::min<size_t>({items_.size(), hostCores() - 1, kMaxWorkers});
+    for (size_t w = 0; w < workers; ++w) workers_.emplace_back([this] { work(); });
+  }
+  // The job's result for the entry, or null: no job, it failed, or no worker
+  // had started it (it will not be started now).
+  std::shared_ptr<void> take(const AssetKey& key) {
+    auto f = index_.find(key);
+    if (f == index_.end()) return nullptr;
+    Item& item = items_[f->second];
+    int state = kWaiting;
+    if (item.state.compare_exchange_strong(state, kTaken)) return nullptr;
+    while (state == kRunning) {
+      item.state.wait(kRunning, std::memory_order_acquire);
+      state = item.state.load(std::memory_order_acquire);
+    }
+    if (state != kDone) return nullptr;
+    item.state.store(kTaken, std::memory_order_relaxed);
+    return std::move(item.result);
+  }
+  // Jobs not started are dropped; those under way are waited for.
+  void stop() {
+    next_.store(items_.size());
+    for (auto& w : workers_) w.join();
+    workers_.clear();
+  }
+
+ private:
+  static constexpr size_t kMaxWorkers = 4;
+  enum : int { kWaiting, kRunning, kDone, kTaken };
+  struct Pending {
+    AssetKey key;
+    int64_t order;
+    AssetKind::PreloadJob job;
+  };
+  struct Item {
+    AssetKind::PreloadJob job;
+    std::shared_ptr<void> result;
+    std::atomic<int> state{kWaiting};
+  };
+
+  void work() {
+    for (;;) {
+      const size_t i = next_.fetch_add(1);
+      if (i >= items_.size()) return;
+      Item& item = items_[i];
+      int state = kWaiting;
+      if (!item.state.compare_exchange_strong(state, kRunning)) continue;
+      try {
+        item.result = item.job();
+      } catch (...) {
+        item.result = nullptr;  // `read` meets the trouble again and words it
+      }
+      item.job = nullptr;
+      item.state.store(kDone, std::memory_order_release);
+      item.state.notify_all();
+    }
+  }
+
+  std::vector<Pending> pending_;
+  std::deque<Item> items_;  // fixed once the workers run
+  std::map<AssetKey, size_t> index_;
+  std::atomic<size_t> next_{0};
+  std::vector<std::thread> workers_;
 };
 
 }  // namespace
@@ -102,6 +214,7 @@ class SceneBuilder::Impl : public FieldReader {
       error_ = source_ + ": " + e.what();
       throw SceneFileError(error_);
     }
+    preload_.stop();
     scene_.setBuilding(wasBuilding_);
     if (!wasBuilding_) scene_.finishCreation();
     return true;
@@ -143,7 +256,16 @@ class SceneBuilder::Impl : public FieldReader {
       if (!k || !k->read) throw FieldError("asset kind '" + kind + "' is not registered");
       Json def = *entry->second;
       def.erase("id");
-      std::shared_ptr<void> a = readAsset(*k, def);
+      // A material's texture is read inside the material's own read.
+      std::shared_ptr<void> outer = std::exchange(preloaded_, preload_.take(key));
+      std::shared_ptr<void> a;
+      try {
+        a = readAsset(*k, def);
+      } catch (...) {
+        preloaded_ = std::move(outer);
+        throw;
+      }
+      preloaded_ = std::move(outer);
       if (!a) throw FieldError(kind + " " + ref.dump() + " could not be read");
       links_.assets[key] = a;  // one asset per entry, however many fields share it
       return a;
@@ -152,6 +274,7 @@ class SceneBuilder::Impl : public FieldReader {
     return readAsset(*k, ref);
   }
   const Registry& registry() const override { return registry_; }
+  std::shared_ptr<void> preloaded() override { return preloaded_; }
 
  private:
   enum class Phase { index, objects, fields, done };
@@ -169,6 +292,7 @@ class SceneBuilder::Impl : public FieldReader {
   [[noreturn]] void fail(const std::string& msg) { throw SceneFileError(msg); }
 
   void undo() {
+    preload_.stop();
     // Roots only: a root's subtree goes with it.
     for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) scene_.discard(**it);
     roots_.clear();
@@ -224,6 +348,7 @@ class SceneBuilder::Impl : public FieldReader {
             fail(src + ": assets: '" + k.key() + "' id " + e["id"].dump() + " is used twice");
         }
       }
+      startPreload();
     }
     auto objs = j.find("objects");
     if (objs == j.end() || !objs->is_array()) fail(src + ": \"objects\" must be a list");
@@ -237,17 +362,37 @@ class SceneBuilder::Impl : public FieldReader {
       Item item = stack.back();
       stack.pop_back();
       const size_t self = objects_.size();
-      objects_.push_back({item.json, item.parent});
+      objects_.push_back({item.json, item.parent, Keys(*item.json, kObjectKeys)});
       if (!item.json->is_object()) fail(describe(self, "", "an object is a JSON object"));
-      if (auto c = item.json->find("components"); c != item.json->end()) {
+      const auto& keys = objects_.back().keys;
+      if (const Json* c = keys.at[kComponents]) {
         if (!c->is_array()) fail(describe(self, "", "\"components\" must be a list"));
         for (const Json& cj : *c) components_.push_back({&cj, self});
       }
-      if (auto ch = item.json->find("children"); ch != item.json->end()) {
+      if (const Json* ch = keys.at[kChildren]) {
         if (!ch->is_array()) fail(describe(self, "", "\"children\" must be a list"));
         for (auto it = ch->rbegin(); it != ch->rend(); ++it) stack.push_back({&*it, static_cast<int>(self)});
       }
     }
+    objectIds_.reserve(objects_.size());
+    componentIds_.reserve(components_.size());
+  }
+
+  // Files of the asset table start loading on workers while the objects are made.
+  void startPreload() {
+    if (!kHostThreads) return;
+    for (const auto& [key, entry] : assetTable_) {
+      const AssetKind* k = registry_.assetKind(key.first);
+      if (!k || !k->preload) continue;
+      AssetKind::PreloadJob job;
+      try {
+        job = k->preload(*entry);
+      } catch (const std::exception&) {
+        continue;  // `read` meets it again, where it is reported
+      }
+      if (job) preload_.add(key, key.second, std::move(job));
+    }
+    preload_.start();
   }
 
   Vec3 vec3(size_t i, const Json& j, const char* key) {
@@ -262,11 +407,10 @@ class SceneBuilder::Impl : public FieldReader {
 
   void createObject(size_t i) {
     FlatObject& fo = objects_[i];
-    const Json& j = *fo.json;
-    for (auto it = j.begin(); it != j.end(); ++it)
-      if (!isObjectKey(it.key())) failAt(i, "", "unknown key '" + it.key() + "'");
+    const auto& keys = fo.keys;
+    if (keys.unknown) failAt(i, "", "unknown key '" + *keys.unknown + "'");
     std::string name = "Object";
-    if (auto n = j.find("name"); n != j.end()) {
+    if (const Json* n = keys.at[kName]) {
       if (!n->is_string()) failAt(i, "name", "expected a string");
       name = n->get<std::string>();
     }
@@ -275,34 +419,33 @@ class SceneBuilder::Impl : public FieldReader {
     fo.object = &o;
     if (fo.parent < 0) roots_.push_back(&o);
 
-    if (auto id = j.find("id"); id != j.end()) {
+    if (const Json* id = keys.at[kId]) {
       if (!id->is_number_integer()) failAt(i, "id", "expected an integer");
       if (!objectIds_.emplace(id->get<int64_t>(), &o).second)
         failAt(i, "id", "object id " + id->dump() + " is used twice");
     }
-    if (auto t = j.find("tag"); t != j.end()) {
+    if (const Json* t = keys.at[kTag]) {
       if (!t->is_string()) failAt(i, "tag", "expected a string");
       o.setTag(t->get<std::string>());
     }
-    if (auto l = j.find("layer"); l != j.end()) {
+    if (const Json* l = keys.at[kLayer]) {
       int layer = -1;
       if (l->is_number_integer()) layer = l->get<int>();
       else if (l->is_string()) layer = layers_.index(l->get<std::string>());
       if (!LayerTable::valid(layer)) failAt(i, "layer", l->dump() + " is not a layer index (0-31) or name");
       o.setLayer(layer);
     }
-    if (auto a = j.find("active"); a != j.end()) {
+    if (const Json* a = keys.at[kActive]) {
       if (!a->is_boolean()) failAt(i, "active", "expected true or false");
       o.setActive(a->get<bool>());
     }
     Transform& t = o.transform();
-    if (auto p = j.find("position"); p != j.end()) t.setLocalPosition(vec3(i, *p, "position"));
-    const bool hasRot = j.contains("rotation");
-    if (hasRot && j.contains("euler")) failAt(i, "rotation", "give \"rotation\" or \"euler\", not both");
-    if (hasRot) {
+    if (const Json* p = keys.at[kPosition]) t.setLocalPosition(vec3(i, *p, "position"));
+    if (keys.at[kRotation] && keys.at[kEuler]) failAt(i, "rotation", "give \"rotation\" or \"euler\", not both");
+    if (keys.at[kRotation]) {
       Vec4 raw;
       try {
-        Codec<Vec4>::read(raw, j["rotation"], *this);
+        Codec<Vec4>::read(raw, *keys.at[kRotation], *this);
       } catch (const FieldError& e) {
         failAt(i, "rotation", e.what());
       }
@@ -310,8 +453,8 @@ class SceneBuilder::Impl : public FieldReader {
       if (!(glm::length(raw) > 1e-3f)) failAt(i, "rotation", "[0, 0, 0, 0] is not a rotation");
       t.setLocalRotation(glm::normalize(Quat(raw.w, raw.x, raw.y, raw.z)));
     }
-    if (auto e = j.find("euler"); e != j.end()) t.setLocalEulerAngles(vec3(i, *e, "euler"));
-    if (auto s = j.find("scale"); s != j.end()) t.setLocalScale(vec3(i, *s, "scale"));
+    if (const Json* e = keys.at[kEuler]) t.setLocalEulerAngles(vec3(i, *e, "euler"));
+    if (const Json* s = keys.at[kScale]) t.setLocalScale(vec3(i, *s, "scale"));
 
     for (; nextComponent_ < components_.size() && components_[nextComponent_].owner == i; ++nextComponent_)
       createComponent(components_[nextComponent_], o);
@@ -321,24 +464,25 @@ class SceneBuilder::Impl : public FieldReader {
     const Json& j = *fc.json;
     const size_t i = fc.owner;
     if (!j.is_object()) failAt(i, "", "a component is a JSON object");
-    for (auto it = j.begin(); it != j.end(); ++it)
-      if (!isComponentKey(it.key())) failAt(i, "component", "unknown key '" + it.key() + "'");
-    auto t = j.find("type");
-    if (t == j.end() || !t->is_string()) failAt(i, "component", "needs a \"type\"");
-    const std::string typeName = t->get<std::string>();
+    const Keys keys(j, kComponentKeys);
+    if (keys.unknown) failAt(i, "component", "unknown key '" + *keys.unknown + "'");
+    const Json* t = keys.at[kType];
+    if (!t || !t->is_string()) failAt(i, "component", "needs a \"type\"");
+    const std::string& typeName = t->get_ref<const std::string&>();
     const TypeInfo* type = registry_.find(typeName);
     if (!type) failAt(i, "component " + typeName, "unknown component type '" + typeName + "'");
     if (!type->create) failAt(i, "component " + typeName, "type '" + typeName + "' cannot be created");
     std::unique_ptr<Component> c = type->create();
-    if (auto e = j.find("enabled"); e != j.end()) {
+    if (const Json* e = keys.at[kEnabled]) {
       if (!e->is_boolean()) failAt(i, "component " + typeName + ": enabled", "expected true or false");
       c->setEnabled(e->get<bool>());
     }
-    if (auto f = j.find("fields"); f != j.end() && !f->is_object())
+    if (keys.at[kFields] && !keys.at[kFields]->is_object())
       failAt(i, "component " + typeName + ": fields", "expected an object of fields by name");
     fc.type = type;
+    fc.fields = keys.at[kFields];
     fc.component = &o.addComponent(std::move(c), type->type);
-    if (auto id = j.find("id"); id != j.end()) {
+    if (const Json* id = keys.at[kComponentId]) {
       if (!id->is_number_integer()) failAt(i, "component " + typeName + ": id", "expected an integer");
       if (!componentIds_.emplace(id->get<int64_t>(), fc.component).second)
         failAt(i, "component " + typeName + ": id", "component id " + id->dump() + " is used twice");
@@ -346,8 +490,8 @@ class SceneBuilder::Impl : public FieldReader {
   }
 
   void readFields(const FlatComponent& fc) {
-    auto f = fc.json->find("fields");
-    if (f == fc.json->end()) return;
+    const Json* f = fc.fields;
+    if (!f) return;
     for (auto it = f->begin(); it != f->end(); ++it) {
       // Built only on failure: this loop runs for every field of the city.
       auto where = [&] { return "component " + fc.type->name + ": field '" + it.key() + "'"; };
@@ -381,7 +525,10 @@ class SceneBuilder::Impl : public FieldReader {
   std::vector<SceneObject*> roots_;
   std::unordered_map<int64_t, SceneObject*> objectIds_;
   std::unordered_map<int64_t, Component*> componentIds_;
-  std::map<std::pair<std::string, int64_t>, const Json*> assetTable_;
+  std::map<AssetKey, const Json*> assetTable_;
+  std::shared_ptr<void> preloaded_;  // for the entry being read
+  // Last: its workers stop before anything they might still be reading goes.
+  AssetPreload preload_;
 };
 
 SceneBuilder::SceneBuilder(Scene& scene, std::shared_ptr<const SceneDocument> doc, Transform* parent,

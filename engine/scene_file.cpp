@@ -39,7 +39,12 @@ SceneDocument parseSceneText(const std::string& text, const std::string& source)
   // The quick reader recurses: deeply nested text goes to the general parser,
   // whose stack is its own (small stacks, as in the browser, stay safe).
   constexpr size_t kQuickNesting = 64;
-  if (readPlainJson(text, doc.json, std::min(kMaxSceneNesting, kQuickNesting))) return doc;
+  constexpr size_t kQuickDepth = std::min(kMaxSceneNesting, kQuickNesting);
+  // A city-sized text is read by several threads; what they give up on, the
+  // general parser reads (and words) as ever.
+  constexpr size_t kSharedFrom = size_t(1) << 20;
+  const unsigned threads = kHostThreads && text.size() >= kSharedFrom ? std::min(hostCores(), 8u) : 1u;
+  if (readPlainJsonShared(text, doc.json, kQuickDepth, threads)) return doc;
   NestingBoundParser sax(doc.json);
   try {
     // Every complaint of the parser, a number out of range included, is the document's.
@@ -57,12 +62,13 @@ SceneDocument parseSceneText(const std::string& text, const std::string& source)
 }
 
 SceneDocument readSceneDocument(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw SceneFileError(path + ": cannot be opened");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) throw SceneFileError(path + ": cannot be read");
-  return parseSceneText(ss.str(), path);
+  std::string text;
+  switch (readWholeFile(path, text)) {
+    case FileRead::ok: break;
+    case FileRead::cannotOpen: throw SceneFileError(path + ": cannot be opened");
+    case FileRead::cannotRead: throw SceneFileError(path + ": cannot be read");
+  }
+  return parseSceneText(text, path);
 }
 
 std::vector<SceneObject*> buildScene(Scene& scene, const SceneDocument& doc, Transform* parent) {

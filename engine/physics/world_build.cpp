@@ -70,6 +70,7 @@ void PhysicsWorld::Impl::sync() {
   if (earlyEntries) dropEarlyNotLive();
   if (!structureDirty) return;
   structureDirty = false;
+  everBuilt = true;
   // Solid colliders below a body become parts of its shape.
   for (auto& e : colliders) {
     if (e->role != ColliderRole::unbuilt || e->collider->isTrigger) continue;
@@ -91,6 +92,7 @@ void PhysicsWorld::Impl::sync() {
 }
 
 void PhysicsWorld::Impl::buildBody(BodyEntry& b) {
+  everBuilt = true;
   if (b.body) unbuildBody(b);
   RigidBody& r = *b.rb;
   Transform& t = r.object().transform();
@@ -201,6 +203,7 @@ void PhysicsWorld::Impl::unbuildBody(BodyEntry& b) {
 }
 
 void PhysicsWorld::Impl::buildCollider(ColliderEntry& e) {
+  everBuilt = true;
   Collider& c = *e.collider;
   const Transform& ct = c.object().transform();
   const Vec3 scale = ct.lossyScale();
@@ -287,6 +290,10 @@ void PhysicsWorld::Impl::unbuildCollider(ColliderEntry& e) {
 }
 
 void PhysicsWorld::Impl::unbuildSubtree(SceneObject& root) {
+  structureDirty = true;
+  // Nothing built yet (a scene still loading, each of its bodies added in
+  // turn): no collider to take apart, every body waits for its first build.
+  if (!everBuilt) return;
   const Transform& rt = root.transform();
   for (auto& e : colliders) {
     const Transform& t = e->collider->object().transform();

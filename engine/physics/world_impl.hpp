@@ -193,6 +193,7 @@ struct PhysicsWorld::Impl {
   std::vector<Wheel*> wheels;
   std::vector<std::unique_ptr<physics_detail::HingeEntry>> hinges;
   bool structureDirty = true;
+  bool everBuilt = false;  // set by the first build of anything; then every unbuild looks
   // Readying a scene before it shows: the still colliders to build ahead.
   bool prepListed = false;
   std::vector<physics_detail::ColliderEntry*> prep;

@@ -1,6 +1,16 @@
 #include "engine/platform/host.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <thread>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
@@ -51,5 +61,29 @@ void persistFiles() {}
 
 double hostSecondsSinceOpen() { return -1.0; }
 #endif
+
+namespace {
+unsigned countCores() {
+  unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+#if defined(__linux__)
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof(set), &set) == 0) cores = std::min(cores, unsigned(std::max(1, CPU_COUNT(&set))));
+  // "QUOTA PERIOD" in microseconds, or "max PERIOD" without a quota.
+  std::ifstream quota("/sys/fs/cgroup/cpu.max");
+  std::string q;
+  double period = 0;
+  if (quota >> q >> period && q != "max" && period > 0) {
+    const double share = std::atof(q.c_str()) / period;
+    if (share > 0) cores = std::min(cores, unsigned(std::max(1.0, std::ceil(share))));
+  }
+#endif
+  return cores;
+}
+}  // namespace
+
+unsigned hostCores() {
+  static const unsigned cores = countCores();  // the host does not change under a running game
+  return cores;
+}
 
 }  // namespace engine

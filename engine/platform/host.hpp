@@ -25,6 +25,10 @@ int runMainLoop(std::function<bool()> frame, std::function<int()> finish);
 // store replaced by rename is kept whole or not at all.
 void persistFiles();
 
+// Cores this process may keep busy at once, at least 1: what the host has,
+// bounded by the process's CPU affinity and by its container's CPU quota.
+unsigned hostCores();
+
 // Seconds since the page was opened, for start-up timings; negative where the
 // host does not count it (a desktop process reads its own start time).
 double hostSecondsSinceOpen();

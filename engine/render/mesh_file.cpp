@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/render/mesh.hpp"
+#include "engine/resources.hpp"
 
 namespace engine {
 
@@ -199,23 +200,13 @@ std::shared_ptr<Mesh> Mesh::loadFile(const std::string& path, std::string* error
     if (error) *error = "mesh file '" + path + "': " + why;
     return nullptr;
   };
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return fail("cannot be opened");
   // Read in one piece at its size: the city's meshes are tens of megabytes.
   std::string bytes;
-  const std::streamoff size = in.tellg();
-  if (size > 0) {
-    bytes.resize(size_t(size));
-    in.seekg(0);
-    in.read(bytes.data(), size);
-    if (in.gcount() != size) return fail("cannot be read");
-  } else {
-    in.seekg(0);
-    std::ostringstream text;
-    text << in.rdbuf();
-    bytes = std::move(text).str();
+  switch (readWholeFile(path, bytes)) {
+    case FileRead::ok: break;
+    case FileRead::cannotOpen: return fail("cannot be opened");
+    case FileRead::cannotRead: return fail("cannot be read");
   }
-  if (in.bad()) return fail("cannot be read");
   // JSON text opens with a bracket after any blanks; the binary form with a map header.
   const size_t first = bytes.find_first_not_of(" \t\r\n");
   const bool json = first != std::string::npos && (bytes[first] == '{' || bytes[first] == '[');

@@ -25,51 +25,81 @@ std::string refName(const Json& ref, const char* kind) {
 }
 
 void registerTextureKind(Registry& r) {
-  r.addAssetKind({Texture::kAssetKind,
-                  [](const Json& ref, FieldReader&) -> std::shared_ptr<void> {
-                    return Engine::get().resources().texture(refName(ref, "texture"));
-                  },
-                  [](const std::shared_ptr<void>& a, FieldWriter&) -> Json {
-                    auto* t = static_cast<const Texture*>(a.get());
-                    if (!t || t->name().empty()) return nullptr;  // made in code: nothing to name
-                    return Json{{"name", t->name()}};
-                  }});
+  AssetKind k{Texture::kAssetKind,
+              [](const Json& ref, FieldReader& reader) -> std::shared_ptr<void> {
+                auto& res = Engine::get().resources();
+                const std::string name = refName(ref, "texture");
+                if (auto t = std::static_pointer_cast<Texture>(reader.preloaded())) return res.addTexture(name, t);
+                return res.texture(name);
+              },
+              [](const std::shared_ptr<void>& a, FieldWriter&) -> Json {
+                auto* t = static_cast<const Texture*>(a.get());
+                if (!t || t->name().empty()) return nullptr;  // made in code: nothing to name
+                return Json{{"name", t->name()}};
+              }};
+  // Decoded on the worker even when headless: it costs the builder nothing there, and a
+  // picture read in the first frame (the minimap's) is not decoded in that frame.
+  k.preload = [](const Json& entry) -> AssetKind::PreloadJob {
+    auto& res = Engine::get().resources();
+    const std::string name = refName(entry, "texture");
+    if (!Resources::safeName(name) || res.hasTexture(name)) return {};
+    std::string path = res.resolve("textures/" + name + ".png");
+    if (path.empty()) return {};
+    return [path = std::move(path)] { return Texture::loadPng(path); };
+  };
+  r.addAssetKind(std::move(k));
+}
+
+// The file of a named mesh: the tools' binary form first, then the written one.
+std::string meshPath(const Resources& res, const std::string& name) {
+  std::string path = res.resolve("meshes/" + name + ".mesh");
+  if (path.empty()) throw FieldError("mesh name '" + name + "' refused");
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) path = res.resolve("meshes/" + name + ".json");
+  return path;
 }
 
 // {"primitive": "box"} or {"name": "NAME"} for meshes/NAME.mesh or .json; both shared.
 void registerMeshKind(Registry& r) {
-  r.addAssetKind({Mesh::kAssetKind,
-                  [](const Json& ref, FieldReader&) -> std::shared_ptr<void> {
-                    auto& res = Engine::get().resources();
-                    if (ref.is_object() && ref.contains("primitive")) {
-                      if (!ref["primitive"].is_string()) throw FieldError("primitive must be a name");
-                      const std::string p = ref["primitive"].get<std::string>();
-                      auto m = res.shared("mesh", "primitive:" + p, [&] { return Mesh::primitive(p); });
-                      if (!m) throw FieldError("unknown primitive '" + p + "'");
-                      return m;
-                    }
-                    const std::string name = refName(ref, "mesh");
-                    return res.shared("mesh", name, [&]() -> std::shared_ptr<void> {
-                      // The tools' binary form first, then the written one.
-                      std::string path = res.resolve("meshes/" + name + ".mesh");
-                      if (path.empty()) throw FieldError("mesh name '" + name + "' refused");
-                      std::error_code ec;
-                      if (!std::filesystem::exists(path, ec)) path = res.resolve("meshes/" + name + ".json");
-                      std::string error;
-                      auto m = Mesh::loadFile(path, &error);
-                      if (!m) throw FieldError(error);
-                      m->name = name;
-                      return m;
-                    });
-                  },
-                  [](const std::shared_ptr<void>& a, FieldWriter&) -> Json {
-                    auto* m = static_cast<const Mesh*>(a.get());
-                    auto& res = Engine::get().resources();
-                    if (res.shared("mesh", "primitive:" + m->name, [] { return nullptr; }) == a)
-                      return Json{{"primitive", m->name}};
-                    if (m->name.empty() || res.shared("mesh", m->name, [] { return nullptr; }) != a) return nullptr;
-                    return Json{{"name", m->name}};
-                  }});
+  AssetKind k{Mesh::kAssetKind,
+              [](const Json& ref, FieldReader& reader) -> std::shared_ptr<void> {
+                auto& res = Engine::get().resources();
+                if (ref.is_object() && ref.contains("primitive")) {
+                  if (!ref["primitive"].is_string()) throw FieldError("primitive must be a name");
+                  const std::string p = ref["primitive"].get<std::string>();
+                  auto m = res.shared("mesh", "primitive:" + p, [&] { return Mesh::primitive(p); });
+                  if (!m) throw FieldError("unknown primitive '" + p + "'");
+                  return m;
+                }
+                const std::string name = refName(ref, "mesh");
+                return res.shared("mesh", name, [&]() -> std::shared_ptr<void> {
+                  auto m = std::static_pointer_cast<Mesh>(reader.preloaded());
+                  if (!m) {
+                    std::string error;
+                    m = Mesh::loadFile(meshPath(res, name), &error);
+                    if (!m) throw FieldError(error);
+                  }
+                  m->name = name;
+                  return m;
+                });
+              },
+              [](const std::shared_ptr<void>& a, FieldWriter&) -> Json {
+                auto* m = static_cast<const Mesh*>(a.get());
+                auto& res = Engine::get().resources();
+                if (res.shared("mesh", "primitive:" + m->name, [] { return nullptr; }) == a)
+                  return Json{{"primitive", m->name}};
+                if (m->name.empty() || res.shared("mesh", m->name, [] { return nullptr; }) != a) return nullptr;
+                return Json{{"name", m->name}};
+              }};
+  k.preload = [](const Json& entry) -> AssetKind::PreloadJob {
+    if (entry.contains("primitive")) return {};
+    auto& res = Engine::get().resources();
+    const std::string name = refName(entry, "mesh");
+    if (res.shared("mesh", name, [] { return nullptr; })) return {};  // loaded already
+    // The file is looked for on the worker too: the city names hundreds.
+    return [&res, name] { return Mesh::loadFile(meshPath(res, name)); };
+  };
+  r.addAssetKind(std::move(k));
 }
 
 Color readColor(const Json& j, const char* what) {

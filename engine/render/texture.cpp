@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 
+#include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/resources.hpp"
 
@@ -31,6 +33,16 @@ namespace {
 // Larger images are refused rather than risking size overflow.
 constexpr int kMaxSide = 16384;
 
+// The part of a w × h block at (x, y) that lies on a width × height image.
+struct Clipped {
+  int x0, x1, y0, y1;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+};
+Clipped clipBlock(int x, int y, int w, int h, int width, int height) {
+  return {int(std::max<int64_t>(x, 0)), int(std::min<int64_t>(int64_t(x) + w, width)), int(std::max<int64_t>(y, 0)),
+          int(std::min<int64_t>(int64_t(y) + h, height))};
+}
+
 uint8_t toByte(float v) {
   if (!(v > 0.f)) return 0;  // also NaN
   if (v >= 1.f) return 255;
@@ -53,34 +65,74 @@ Texture::Texture(int width, int height, Rgba8 fill) {
   apply();
 }
 
-std::shared_ptr<Texture> Texture::loadPng(const std::string& path, std::string* error) {
+namespace {
+// Files store the top row first; our row 0 is the bottom one.
+void copyRowsFlipped(const stbi_uc* data, int w, int h, Rgba8* out) {
+  for (int y = 0; y < h; ++y)
+    std::copy_n(reinterpret_cast<const Rgba8*>(data + static_cast<size_t>(h - 1 - y) * w * 4), w,
+                out + static_cast<size_t>(y) * w);
+}
+}  // namespace
+
+std::shared_ptr<Texture> Texture::loadPng(const std::string& path, std::string* error, bool decodeOnUse) {
+  auto fail = [&](const std::string& why) -> std::shared_ptr<Texture> {
+    if (error) *error = why;
+    return nullptr;
+  };
+  std::string bytes;
+  if (const FileRead r = readWholeFile(path, bytes); r != FileRead::ok)
+    return fail("cannot read PNG '" + path + "': " + (r == FileRead::cannotOpen ? "cannot be opened" : "cannot be read"));
+  if (bytes.size() > size_t(std::numeric_limits<int>::max())) return fail("PNG '" + path + "' is too large");
+  const auto* raw = reinterpret_cast<const stbi_uc*>(bytes.data());
+  const int length = static_cast<int>(bytes.size());
+  auto tooLarge = [](int w, int h) { return w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide; };
   int w = 0, h = 0, n = 0;
-  stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
-  if (!data) {
-    if (error) *error = std::string("cannot read PNG '") + path + "': " + stbi_failure_reason();
-    return nullptr;
-  }
-  if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
-    stbi_image_free(data);
-    if (error) *error = "PNG '" + path + "' is too large";
-    return nullptr;
-  }
   auto t = std::make_shared<Texture>();
+  if (decodeOnUse) {
+    if (!stbi_info_from_memory(raw, length, &w, &h, &n))
+      return fail("cannot read PNG '" + path + "': " + stbi_failure_reason());
+    if (tooLarge(w, h)) return fail("PNG '" + path + "' is too large");
+    t->encoded_ = std::make_unique<Encoded>();
+    t->encoded_->bytes = std::move(bytes);
+    t->encoded_->path = path;
+  } else {
+    stbi_uc* data = stbi_load_from_memory(raw, length, &w, &h, &n, 4);
+    if (!data) return fail("cannot read PNG '" + path + "': " + stbi_failure_reason());
+    if (tooLarge(w, h)) {
+      stbi_image_free(data);
+      return fail("PNG '" + path + "' is too large");
+    }
+    t->pixels_.resize(static_cast<size_t>(w) * h);
+    copyRowsFlipped(data, w, h, t->pixels_.data());
+    stbi_image_free(data);
+  }
   t->width_ = w;
   t->height_ = h;
-  t->pixels_.resize(static_cast<size_t>(w) * h);
-  // Files store the top row first; our row 0 is the bottom one.
-  for (int y = 0; y < h; ++y) {
-    const stbi_uc* src = data + static_cast<size_t>(h - 1 - y) * w * 4;
-    std::copy_n(reinterpret_cast<const Rgba8*>(src), w, t->pixels_.data() + static_cast<size_t>(y) * w);
-  }
-  stbi_image_free(data);
   t->setName(std::filesystem::path(path).stem().string());
   t->apply();
   return t;
 }
 
+void Texture::decode() const {
+  std::call_once(encoded_->once, [this] {
+    Encoded& e = *encoded_;
+    pixels_.assign(static_cast<size_t>(width_) * height_, Rgba8{0, 0, 0, 0});
+    int w = 0, h = 0, n = 0;
+    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(e.bytes.data()),
+                                          static_cast<int>(e.bytes.size()), &w, &h, &n, 4);
+    if (!data) logError("cannot decode PNG '", e.path, "': ", stbi_failure_reason());
+    else if (w != width_ || h != height_) logError("cannot decode PNG '", e.path, "': its header gives another size");
+    else copyRowsFlipped(data, w, h, pixels_.data());
+    stbi_image_free(data);
+    std::string().swap(e.bytes);
+    e.decoded.store(true, std::memory_order_release);
+  });
+}
+
+bool Texture::pixelsDecoded() const { return !encoded_ || encoded_->decoded.load(std::memory_order_acquire); }
+
 bool Texture::savePng(const std::string& path) const {
+  needPixels();
   if (width_ <= 0 || height_ <= 0) {
     logError("cannot save the empty texture '", name_, "' to ", path);
     return false;
@@ -109,20 +161,28 @@ bool Texture::savePng(const std::string& path) const {
 
 Rgba8 Texture::pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
+  needPixels();
   return pixels_[static_cast<size_t>(y) * width_ + x];
 }
 
 void Texture::setPixel(int x, int y, Rgba8 c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  needPixels();
   pixels_[static_cast<size_t>(y) * width_ + x] = c;
 }
 
 std::vector<Rgba8> Texture::pixels(int x, int y, int w, int h) const {
   std::vector<Rgba8> out;
   if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return out;
-  out.reserve(static_cast<size_t>(w) * h);
-  for (int j = 0; j < h; ++j)
-    for (int i = 0; i < w; ++i) out.push_back(pixel(x + i, y + j));
+  // Transparent black outside the image, as pixel() reads it.
+  out.assign(static_cast<size_t>(w) * h, Rgba8{0, 0, 0, 0});
+  const Clipped c = clipBlock(x, y, w, h, width_, height_);
+  if (c.empty()) return out;
+  needPixels();
+  for (int j = c.y0; j < c.y1; ++j)
+    std::copy(pixels_.begin() + static_cast<ptrdiff_t>(j) * width_ + c.x0,
+              pixels_.begin() + static_cast<ptrdiff_t>(j) * width_ + c.x1,
+              out.begin() + static_cast<ptrdiff_t>(j - y) * w + (c.x0 - x));
   return out;
 }
 
@@ -133,16 +193,19 @@ void Texture::setPixels(int x, int y, int w, int h, const std::vector<Rgba8>& bl
     return;
   }
   // Clipped to the texture; a block wholly beside or beyond it changes nothing.
-  const int x0 = int(std::max<int64_t>(x, 0)), x1 = int(std::min<int64_t>(int64_t(x) + w, width_));
-  const int y0 = int(std::max<int64_t>(y, 0)), y1 = int(std::min<int64_t>(int64_t(y) + h, height_));
-  if (x1 <= x0 || y1 <= y0) return;
-  for (int j = y0; j < y1; ++j)
-    std::copy(block.begin() + static_cast<ptrdiff_t>(j - y) * w + (x0 - x),
-              block.begin() + static_cast<ptrdiff_t>(j - y) * w + (x1 - x),
-              pixels_.begin() + static_cast<ptrdiff_t>(j) * width_ + x0);
+  const Clipped c = clipBlock(x, y, w, h, width_, height_);
+  if (c.empty()) return;
+  needPixels();
+  for (int j = c.y0; j < c.y1; ++j)
+    std::copy(block.begin() + static_cast<ptrdiff_t>(j - y) * w + (c.x0 - x),
+              block.begin() + static_cast<ptrdiff_t>(j - y) * w + (c.x1 - x),
+              pixels_.begin() + static_cast<ptrdiff_t>(j) * width_ + c.x0);
 }
 
-void Texture::fill(Rgba8 c) { std::fill(pixels_.begin(), pixels_.end(), c); }
+void Texture::fill(Rgba8 c) {
+  needPixels();
+  std::fill(pixels_.begin(), pixels_.end(), c);
+}
 
 void Texture::apply() { applyRect(0, 0, width_, height_); }
 
@@ -173,7 +236,8 @@ std::shared_ptr<Texture> Resources::texture(const std::string& name) {
   std::error_code ec;
   if (dataDir_.empty() || !std::filesystem::is_regular_file(path, ec)) return nullptr;
   std::string error;
-  auto t = Texture::loadPng(path, &error);
+  // A headless run draws nothing: its pixels wait until something reads them.
+  auto t = Texture::loadPng(path, &error, Engine::get().headless());
   if (!t) {
     logError(error);
     return nullptr;
@@ -181,6 +245,18 @@ std::shared_ptr<Texture> Resources::texture(const std::string& name) {
   t->setName(name);
   textures_[name] = t;
   return t;
+}
+
+std::shared_ptr<Texture> Resources::addTexture(const std::string& name, std::shared_ptr<Texture> t) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto [it, added] = textures_.try_emplace(name, std::move(t));
+  if (added) it->second->setName(name);
+  return it->second;
+}
+
+bool Resources::hasTexture(const std::string& name) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return textures_.count(name) > 0;
 }
 
 }  // namespace engine

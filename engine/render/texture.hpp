@@ -1,8 +1,13 @@
 #pragma once
 // RGBA8 texture with a CPU pixel array. Writes change the CPU copy; apply()
 // marks what changed so the renderer uploads it (the whole image or a rectangle).
+// A file may be read with its pixels left encoded: they are decoded on their
+// first use (any pixel read or write, the upload, saving), so a run that never
+// draws never decodes them. Its size, name and pending upload are known at once.
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -23,7 +28,14 @@ class Texture {
 
   Texture() = default;
   Texture(int width, int height, Rgba8 fill = {0, 0, 0, 255});
-  static std::shared_ptr<Texture> loadPng(const std::string& path, std::string* error = nullptr);
+  Texture(Texture&&) = default;
+  Texture& operator=(Texture&&) = default;
+  // Null with `error` set when the file cannot be read or is no PNG of a
+  // usable size. `decodeOnUse`: only the header is read now; should the rest
+  // turn out broken on first use, the error is logged and the pixels stay
+  // transparent black.
+  static std::shared_ptr<Texture> loadPng(const std::string& path, std::string* error = nullptr,
+                                          bool decodeOnUse = false);
   bool savePng(const std::string& path) const;
 
   int width() const { return width_; }
@@ -40,8 +52,15 @@ class Texture {
   std::vector<Rgba8> pixels(int x, int y, int w, int h) const;
   void setPixels(int x, int y, int w, int h, const std::vector<Rgba8>& block);
   void fill(Rgba8 c);
-  const std::vector<Rgba8>& data() const { return pixels_; }
-  std::vector<Rgba8>& mutableData() { return pixels_; }
+  const std::vector<Rgba8>& data() const {
+    needPixels();
+    return pixels_;
+  }
+  std::vector<Rgba8>& mutableData() {
+    needPixels();
+    return pixels_;
+  }
+  bool pixelsDecoded() const;  // false while a file's pixels wait for their first use
 
   // Publishes CPU changes to the GPU copy. Without a rectangle, everything.
   void apply();
@@ -64,9 +83,23 @@ class Texture {
   std::shared_ptr<void> gpuOwner;
 
  private:
+  // A file's bytes until the first use of its pixels decodes them (once, even
+  // when two threads read at the same time).
+  struct Encoded {
+    std::once_flag once;
+    std::atomic<bool> decoded{false};
+    std::string bytes;
+    std::string path;  // for the message, should decoding fail
+  };
+  void needPixels() const {
+    if (encoded_) decode();
+  }
+  void decode() const;
+
   int width_ = 0, height_ = 0;
   std::string name_;
-  std::vector<Rgba8> pixels_;
+  mutable std::vector<Rgba8> pixels_;
+  std::unique_ptr<Encoded> encoded_;
   DirtyRect dirty_{};
   uint64_t version_ = 0;
 };

@@ -1,7 +1,12 @@
+#include <chrono>
 #include <cmath>
+#include <map>
+#include <mutex>
+#include <thread>
 
 #include <gtest/gtest.h>
 
+#include "engine/json_text.hpp"
 #include "engine/scene_file.hpp"
 #include "engine/scene_manager.hpp"
 #include "tests/engine/scene_test_types.hpp"
@@ -179,6 +184,92 @@ TEST_F(SceneFileTest, RejectsMalformedDocuments) {
   EXPECT_TRUE(scene->objects().empty());
 }
 
+// Entries of the asset table whose kind reads ahead: each used entry's asset is
+// made exactly once, by its job on a worker or by `read` itself, and is the
+// entry's whichever made it. A job that fails leaves the work, and the words
+// for any trouble, to `read`; once a build fails, no job starts any more.
+TEST_F(SceneFileTest, PreloadedAssetsAreMadeOnceWhicheverThreadMakesThem) {
+  struct Made {
+    std::mutex m;
+    std::map<std::string, int> byJob, byRead;
+    int jobs = 0;
+  };
+  auto made = std::make_shared<Made>();
+  auto paintOf = [](const std::string& colour) {
+    auto p = std::make_shared<Paint>();
+    p->colour = colour;
+    return p;
+  };
+  AssetKind kind = *Engine::get().registry().assetKind(Paint::kAssetKind);
+  kind.read = [made, paintOf](const Json& j, FieldReader& r) -> std::shared_ptr<void> {
+    if (auto p = r.preloaded()) return p;
+    if (!j.contains("colour") || !j["colour"].is_string()) throw FieldError("a paint needs a \"colour\"");
+    std::lock_guard<std::mutex> lock(made->m);
+    ++made->byRead[j["colour"].get<std::string>()];
+    return paintOf(j["colour"].get<std::string>());
+  };
+  kind.preload = [made, paintOf](const Json& entry) -> AssetKind::PreloadJob {
+    const std::string colour = entry.value("colour", "");
+    if (colour == "at hand") return {};  // nothing to do ahead
+    return [made, paintOf, colour]() -> std::shared_ptr<void> {
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+      std::lock_guard<std::mutex> lock(made->m);
+      ++made->jobs;
+      if (colour.empty() || colour == "throws") throw std::runtime_error("unreadable");
+      if (colour == "nothing") return nullptr;
+      ++made->byJob[colour];
+      return paintOf(colour);
+    };
+  };
+  Engine::get().registry().addAssetKind(kind);
+
+  std::vector<std::string> colours = {"at hand", "throws", "nothing"};
+  for (int i = 0; i < 40; ++i) colours.push_back("c" + std::to_string(i));
+  auto sceneText = [&](const std::string& lastEntry) {
+    Json assets = Json::array(), objects = Json::array();
+    for (size_t i = 0; i < colours.size(); ++i) {
+      assets.push_back({{"id", i + 1}, {"colour", colours[i]}});
+      objects.push_back({{"name", colours[i]},
+                         {"components", {{{"type", "Part"}, {"fields", {{"paint", {{"id", i + 1}}}}}}}}});
+    }
+    assets.push_back(Json::parse(lastEntry));  // id 100, used by no object unless broken
+    if (!assets.back().contains("colour")) objects.push_back({{"components", {{{"type", "Part"}, {"fields", {{"paint", {{"id", 100}}}}}}}}});
+    return Json{{"format", 1}, {"assets", {{"paint", assets}}}, {"objects", objects}}.dump();
+  };
+
+  auto roots = build(sceneText(R"({"id": 100, "colour": "unused"})"));
+  ASSERT_EQ(roots.size(), colours.size());
+  {
+    std::lock_guard<std::mutex> lock(made->m);
+    for (size_t i = 0; i < colours.size(); ++i) {
+      SCOPED_TRACE(colours[i]);
+      Part* p = roots[i]->component<Part>();
+      ASSERT_TRUE(p && p->paint);
+      EXPECT_EQ(p->paint->colour, colours[i]);
+      EXPECT_EQ(made->byJob[colours[i]] + made->byRead[colours[i]], 1);
+    }
+    EXPECT_EQ(made->byRead["unused"], 0);
+  }
+  for (SceneObject* r : roots) scene->destroyNow(*r);
+
+  // The last object's paint has no colour: its job fails, `read` words the trouble.
+  try {
+    build(sceneText(R"({"id": 100})"));
+    ADD_FAILURE() << "built a paint without a colour";
+  } catch (const SceneFileError& e) {
+    EXPECT_NE(std::string(e.what()).find("needs a \"colour\""), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(scene->objects().empty());
+  int jobs = 0;
+  {
+    std::lock_guard<std::mutex> lock(made->m);
+    jobs = made->jobs;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::lock_guard<std::mutex> lock(made->m);
+  EXPECT_EQ(made->jobs, jobs);  // the workers went with the failed build
+}
+
 namespace {
 // Same shape, same kinds of value (unsigned, signed, double), same values.
 bool sameDocument(const Json& a, const Json& b) {
@@ -224,6 +315,75 @@ TEST(SceneText, ReadsEveryValueAsTheJsonLibraryDoes) {
     SCOPED_TRACE(text);
     EXPECT_THROW(parseSceneText(text, "t.json"), SceneFileError);
   }
+}
+
+// Read by several threads in pieces, a text gives the one-thread reader's
+// document, wherever the cuts fall; what that reader gives up on, so do they.
+TEST(SceneText, ReadInPiecesByThreadsGivesTheSameDocument) {
+  Json city = Json::parse(kCity);
+  Json many = Json::array();
+  for (int i = 0; i < 300; ++i)
+    many.push_back({{"id", i}, {"name", "n" + std::to_string(i)}, {"list", {i, -i, i * 0.5, nullptr, "s\n"}},
+                    {"children", Json::array({{{"x", Json::array()}, {"y", Json::object()}}})}});
+  const std::vector<std::string> texts = {
+      kCity,
+      deepChildren(31),  // 64 levels, as deep as these readers go
+      Json{{"format", 1}, {"objects", many}, {"tail", {city, city}}}.dump(),
+      Json{{"format", 1}, {"objects", many}}.dump(2),  // blanks everywhere
+      R"( [ [ 1 , "a" , { } , [ ] , true , [ [ [ 2 ] ] ] ] , {"k" : [3, 4, 5], "m": {"n": "o\"]"}} ] )",
+  };
+  for (const std::string& text : texts) {
+    Json serial;
+    ASSERT_TRUE(readPlainJson(text, serial, 64)) << text.substr(0, 80);
+    for (size_t pieceBytes : {size_t(1), size_t(7), size_t(64), size_t(1000), size_t(1) << 17})
+      for (unsigned threads : {2u, 5u}) {
+        SCOPED_TRACE(text.substr(0, 60) + " pieces of " + std::to_string(pieceBytes) + ", " +
+                     std::to_string(threads) + " threads");
+        Json shared;
+        ASSERT_TRUE(readPlainJsonShared(text, shared, 64, threads, pieceBytes));
+        EXPECT_TRUE(sameDocument(shared, serial));
+      }
+  }
+  // A repeated key keeps its last value in an object too small to cut.
+  const std::string repeated = R"({"b": 1, "a": {"c": 2}, "b": 3})";
+  Json once;
+  ASSERT_TRUE(readPlainJsonShared(repeated, once, 64, 2, 1000));
+  EXPECT_EQ(once, Json::parse(repeated));
+  // Refused by the one-thread reader, or beyond these readers (a \u escape, a
+  // repeated key in an object cut into pieces): left to the general parser.
+  const std::string good = texts[2];
+  const std::vector<std::string> refused = {
+      "[1,]", "{\"a\" 1}", "[1] 2", "[\"\x01\"]", "[\"\xc3\x28\"]", "[1, 2", "[1, 2]]", "[{]}", "[\"open]",
+      "[\"\\u0041\"]", repeated, deepChildren(33),
+      good.substr(0, good.size() / 2), good.substr(0, good.size() - 1), good + ",",
+      std::string(good).replace(good.find(',', good.size() / 3), 1, "x"),
+      std::string(good).replace(good.find(',', good.size() / 2), 1, "]"),
+  };
+  for (const std::string& text : refused) {
+    SCOPED_TRACE(text.substr(0, 60));
+    Json serial;
+    if (text != repeated) ASSERT_FALSE(readPlainJson(text, serial, 64)) << "a case the one-thread reader takes";
+    Json shared = Json::array({1});
+    EXPECT_FALSE(readPlainJsonShared(text, shared, 64, 3, 4));
+    EXPECT_TRUE(shared.is_null());
+  }
+  // And through the file reader, a large text's errors are the general parser's words.
+  const std::string large = Json{{"format", 1}, {"objects", std::vector<Json>(16000, many[0])}}.dump();
+  ASSERT_GT(large.size(), size_t(1) << 20);
+  const std::string broken = std::string(large).replace(large.find(',', large.size() / 2), 1, "}");
+  std::string expected;
+  try {
+    (void)Json::parse(broken);
+  } catch (const Json::exception& e) {
+    expected = std::string("big.json: not valid JSON: ") + e.what();
+  }
+  try {
+    parseSceneText(broken, "big.json");
+    ADD_FAILURE() << "a broken text was read";
+  } catch (const SceneFileError& e) {
+    EXPECT_EQ(e.what(), expected);
+  }
+  EXPECT_TRUE(sameDocument(parseSceneText(large, "big.json").json, Json::parse(large)));
 }
 
 TEST_F(SceneFileTest, WrittenSceneReadsBackTheSame) {

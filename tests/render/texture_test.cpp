@@ -1,6 +1,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -145,5 +147,100 @@ TEST(Texture, ResourcesLoadCacheAndRefuseEscapes) {
   reader.r = &reg;
   EXPECT_EQ(kind->read(engine::Json{{"name", "icons/stop"}}, reader), a);
   EXPECT_THROW(kind->read(engine::Json(3), reader), engine::FieldError);
+  fs::remove_all(dir);
+}
+
+// A file read with its pixels left for their first use: the size and the upload
+// are known at once, and whichever way the pixels are first reached, they are
+// the file's.
+TEST(Texture, PixelsDecodedOnFirstUseAreTheFiles) {
+  const fs::path dir = tempDir("lazy");
+  Texture original(5, 3, {10, 20, 30, 255});
+  original.setPixel(0, 0, Rgba8{255, 0, 0, 255});
+  original.setPixel(4, 2, Rgba8{0, 0, 255, 128});
+  const std::string png = (dir / "a.png").string();
+  ASSERT_TRUE(original.savePng(png));
+
+  struct Use {
+    const char* name;
+    std::function<std::vector<Rgba8>(Texture&)> pixelsAfter;
+  };
+  const Use uses[] = {
+      {"data", [](Texture& t) { return t.data(); }},
+      {"mutableData", [](Texture& t) { return t.mutableData(); }},
+      {"pixel", [](Texture& t) {
+         std::vector<Rgba8> v;
+         for (int y = 0; y < t.height(); ++y)
+           for (int x = 0; x < t.width(); ++x) v.push_back(t.pixel(x, y));
+         return v;
+       }},
+      {"pixels", [](Texture& t) { return t.pixels(0, 0, t.width(), t.height()); }},
+      {"setPixel keeps the rest", [](Texture& t) {
+         t.setPixel(1, 1, t.pixel(1, 1));
+         return t.data();
+       }},
+      {"setPixels keeps the rest", [](Texture& t) {
+         t.setPixels(2, 0, 1, 1, {Rgba8{10, 20, 30, 255}});
+         return t.data();
+       }},
+      {"savePng", [&](Texture& t) {
+         const std::string copy = (dir / "copy.png").string();
+         EXPECT_TRUE(t.savePng(copy));
+         return Texture::loadPng(copy)->data();
+       }},
+  };
+  for (const Use& u : uses) {
+    SCOPED_TRACE(u.name);
+    std::string err;
+    auto t = Texture::loadPng(png, &err, true);
+    ASSERT_TRUE(t) << err;
+    EXPECT_FALSE(t->pixelsDecoded());
+    EXPECT_EQ(t->width(), 5);
+    EXPECT_EQ(t->height(), 3);
+    EXPECT_EQ(t->name(), "a");
+    EXPECT_EQ(t->pendingUpload().w, 5);  // ready to upload, as a decoded file is
+    EXPECT_EQ(t->pendingUpload().h, 3);
+    EXPECT_EQ(u.pixelsAfter(*t), original.data());
+    EXPECT_TRUE(t->pixelsDecoded());
+  }
+
+  // Only the header is read at first: a file broken after it still loads, and on
+  // first use its pixels are transparent black of the header's size.
+  std::string bytes;
+  ASSERT_EQ(engine::readWholeFile(png, bytes), engine::FileRead::ok);
+  const std::string cut = (dir / "cut.png").string();
+  {
+    std::ofstream out(cut, std::ios::binary);
+    out << bytes.substr(0, 40);
+  }
+  std::string err;
+  EXPECT_FALSE(Texture::loadPng(cut, &err));  // decoded at once: refused
+  EXPECT_FALSE(err.empty());
+  auto broken = Texture::loadPng(cut, &err, true);
+  ASSERT_TRUE(broken);
+  EXPECT_EQ(broken->data(), std::vector<Rgba8>(15, Rgba8{0, 0, 0, 0}));
+  EXPECT_FALSE(Texture::loadPng((dir / "missing.png").string(), &err, true));
+  fs::remove_all(dir);
+}
+
+// A headless engine leaves the pixels of the data folder's textures for their
+// first use; a drawing one decodes them as it reads them.
+TEST(Texture, ResourcesDecodeOnUseOnlyWhenHeadless) {
+  auto& e = engine::Engine::get();
+  e.reset();
+  const fs::path dir = tempDir("headless");
+  fs::create_directories(dir / "textures");
+  Texture(2, 2, {0, 255, 0, 255}).savePng((dir / "textures" / "green.png").string());
+  for (bool headless : {true, false}) {
+    SCOPED_TRACE(headless ? "headless" : "drawing");
+    e.setHeadless(headless);
+    e.resources().setDataDir(dir.string());
+    auto t = e.resources().texture("green");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->pixelsDecoded(), !headless);
+    EXPECT_EQ(t->width(), 2);
+    EXPECT_EQ(t->pixel(1, 0), (Rgba8{0, 255, 0, 255}));
+  }
+  e.setHeadless(true);
   fs::remove_all(dir);
 }
