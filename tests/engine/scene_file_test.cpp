@@ -362,7 +362,9 @@ TEST(SceneText, ReadInPiecesByThreadsGivesTheSameDocument) {
   for (const std::string& text : refused) {
     SCOPED_TRACE(text.substr(0, 60));
     Json serial;
-    if (text != repeated) ASSERT_FALSE(readPlainJson(text, serial, 64)) << "a case the one-thread reader takes";
+    if (text != repeated) {
+      ASSERT_FALSE(readPlainJson(text, serial, 64)) << "a case the one-thread reader takes";
+    }
     Json shared = Json::array({1});
     EXPECT_FALSE(readPlainJsonShared(text, shared, 64, 3, 4));
     EXPECT_TRUE(shared.is_null());
@@ -373,7 +375,8 @@ TEST(SceneText, ReadInPiecesByThreadsGivesTheSameDocument) {
   const std::string broken = std::string(large).replace(large.find(',', large.size() / 2), 1, "}");
   std::string expected;
   try {
-    (void)Json::parse(broken);
+    const Json read = Json::parse(broken);
+    ADD_FAILURE() << "the general parser read a broken text of " << read.size() << " entries";
   } catch (const Json::exception& e) {
     expected = std::string("big.json: not valid JSON: ") + e.what();
   }
