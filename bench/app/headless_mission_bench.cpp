@@ -1,7 +1,8 @@
 // The first mission of a bus played headless by the autopilot, as `--headless
 // --autopilot` plays it: the game scene loaded, the garage, the departure, every stop
 // and the way back. Game seconds per wall second, against the goal of 500, once with
-// the mission alone (garage click to garage) and once with the scene load too; with
+// the mission alone (garage click to garage), once with the scene load too, and once
+// for the whole run from the load's start (the garage's first frames included); with
 // the city's forty cars, and side by side without them (as --no-traffic plays it),
 // where traffic is held to 150× real time.
 #include <chrono>
@@ -33,7 +34,7 @@ static void BM_HeadlessAutopilotMission(benchmark::State& state) {
                                "/stopline_bench_mission_" + std::to_string(state.range(0)) + ".json";
   std::FILE* quiet = std::fopen("/dev/null", "w");
   auto& e = engine::Engine::get();
-  double sim = 0, wall = 0, load = 0;
+  double sim = 0, wall = 0, load = 0, whole = 0;
   for (auto _ : state) {
     e.reset();
     std::remove(settings.c_str());
@@ -67,6 +68,7 @@ static void BM_HeadlessAutopilotMission(benchmark::State& state) {
       state.SkipWithError(("the mission did not complete (exit code " + std::to_string(pilot.exitCode()) + ")").c_str());
       break;
     }
+    whole = secondsSince(t0);
     sim = pilot.results().front().simSeconds;
     wall = pilot.results().front().wallSeconds;
     e.scenes().clear();
@@ -80,6 +82,10 @@ static void BM_HeadlessAutopilotMission(benchmark::State& state) {
   state.counters["scene_load_s"] = load;
   state.counters["realtime_x"] = wall > 0 ? sim / wall : 0;
   state.counters["with_load_realtime_x"] = wall + load > 0 ? sim / (wall + load) : 0;
+  // Everything from the load's start to the return to the garage: also the garage's
+  // first frames (the colliders' building, the start hooks) before the click.
+  state.counters["whole_s"] = whole;
+  state.counters["whole_realtime_x"] = whole > 0 ? sim / whole : 0;
   state.counters["goal_x"] = 500;
   state.counters["traffic"] = traffic ? 1 : 0;
   state.counters["traffic_goal_x"] = 150;
