@@ -59,6 +59,22 @@ void PhysicsWorld::Impl::simulateWheels(BodyEntry& b, float dt) {
   Contact store[kMaxContacts];
   size_t count = 0;
 
+  // The movers near any wheel's ray, looked for once; each wheel then asks about its own.
+  if (!b.reduced) {
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+    for (const WheelSlot& s : b.wheels) {
+      const btVector3 mount = T * s.mount;
+      const btVector3 up = (T.getBasis() * s.basis).getColumn(1).normalized();
+      const btVector3 to = mount - up * (std::max(s.wheel->suspensionLength, 0.f) + std::max(s.wheel->radius, 0.01f));
+      lo.setMin(mount);
+      lo.setMin(to);
+      hi.setMax(mount);
+      hi.setMax(to);
+    }
+    const btVector3 margin(kMoverMargin, kMoverMargin, kMoverMargin);
+    findMovers(b, lo - margin, hi + margin);
+  }
+
   // Rays and suspension.
   for (WheelSlot& s : b.wheels) {
     Wheel& w = *s.wheel;

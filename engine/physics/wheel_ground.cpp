@@ -138,21 +138,30 @@ void PhysicsWorld::Impl::shortRay(const btVector3& from, const btVector3& to,
   }
 }
 
-bool PhysicsWorld::Impl::moverNear(const BodyEntry& self, const btVector3& lo, const btVector3& hi) const {
-  auto overlaps = [&](const btCollisionObject* o) {
-    const btBroadphaseProxy* p = o->getBroadphaseHandle();
-    return p && !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) && lo.x() <= p->m_aabbMax.x() &&
-           hi.x() >= p->m_aabbMin.x() && lo.y() <= p->m_aabbMax.y() && hi.y() >= p->m_aabbMin.y() &&
-           lo.z() <= p->m_aabbMax.z() && hi.z() >= p->m_aabbMin.z();
-  };
+namespace {
+bool solidIn(const btCollisionObject* o, const btVector3& lo, const btVector3& hi) {
+  const btBroadphaseProxy* p = o->getBroadphaseHandle();
+  return p && !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) && lo.x() <= p->m_aabbMax.x() &&
+         hi.x() >= p->m_aabbMin.x() && lo.y() <= p->m_aabbMax.y() && hi.y() >= p->m_aabbMin.y() &&
+         lo.z() <= p->m_aabbMax.z() && hi.z() >= p->m_aabbMin.z();
+}
+}  // namespace
+
+void PhysicsWorld::Impl::findMovers(BodyEntry& self, const btVector3& lo, const btVector3& hi) {
+  self.movers.clear();
   for (const auto& b : bodies) {
     if (b.get() == &self || !b->body) continue;
-    if (overlaps(b->body.get())) return true;
+    if (solidIn(b->body.get(), lo, hi)) self.movers.push_back(b->body.get());
     for (const ColliderEntry* a : b->attached)
-      if (a->object && overlaps(a->object.get())) return true;
+      if (a->object && solidIn(a->object.get(), lo, hi)) self.movers.push_back(a->object.get());
   }
   for (const ColliderEntry* e : moved)
-    if (e->object && overlaps(e->object.get())) return true;
+    if (e->object && solidIn(e->object.get(), lo, hi)) self.movers.push_back(e->object.get());
+}
+
+bool PhysicsWorld::Impl::moverNear(const BodyEntry& self, const btVector3& lo, const btVector3& hi) const {
+  for (const btCollisionObject* o : self.movers)
+    if (solidIn(o, lo, hi)) return true;
   return false;
 }
 
@@ -199,13 +208,12 @@ bool PhysicsWorld::Impl::castWheel(BodyEntry& b, WheelSlot& s, const btVector3& 
   // A rolled body meets nothing still but its ground: no need to look for things dropped on it.
   const int refresh = b.rolled ? detail.refreshSteps * kRolledRefresh : detail.refreshSteps;
   // In full detail the plane serves only while nothing that moves is near the
-  // ray: then the ray could meet nothing else. Boxes are those of the last step:
-  // what moved since is within the margin.
+  // ray: then the ray could meet nothing else.
   auto clear = [&] {
     btVector3 lo = from, hi = from;
     lo.setMin(to);
     hi.setMax(to);
-    const btVector3 margin(1.f, 1.f, 1.f);
+    const btVector3 margin(kMoverMargin, kMoverMargin, kMoverMargin);
     return !moverNear(b, lo - margin, hi + margin);
   };
   if (g.valid() && g.age < refresh && g.stamp == groundStamp && (b.reduced || clear())) {

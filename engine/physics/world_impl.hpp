@@ -27,6 +27,9 @@ enum OwnerKind : int { kOwnerCollider = 1, kOwnerBody = 2 };
 
 // Broadphase groups: never-moving colliders skip each other.
 enum : int { kGroupStill = 1 << 6, kGroupMoving = 1 << 7 };
+// m round a wheel's ray within which a mover sends it back to a real ray: boxes
+// are those of the last step, and what moved since is within it.
+constexpr float kMoverMargin = 1.f;
 
 struct BodyEntry;
 
@@ -94,6 +97,7 @@ struct BodyEntry {
   bool rolled = false;   // reduced and moved by hand as a kinematic body (RigidBody::rollWhenUnseen)
   float mass = 0.f;      // as built, for the way back from rolling
   btVector3 inertia{0, 0, 0};
+  std::vector<const btCollisionObject*> movers;  // near its wheels this step (full detail)
   int rollSteps = 0;                // since a rolled body last looked at its ground
   btVector3 rollNormal{0, 1, 0};    // the ground's mean normal then
   int unseenSteps = 0;
@@ -244,6 +248,8 @@ struct PhysicsWorld::Impl {
   void regroupRiders(physics_detail::BodyEntry& b, int mask);
   // Whether anything that moves, other than `self`, may be in the box.
   bool moverNear(const physics_detail::BodyEntry& self, const btVector3& lo, const btVector3& hi) const;
+  // This step's movers near all of a body's wheel rays, for moverNear.
+  void findMovers(physics_detail::BodyEntry& self, const btVector3& lo, const btVector3& hi);
   int rolledBodies = 0;
 };
 
