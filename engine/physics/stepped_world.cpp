@@ -49,10 +49,10 @@ void SteppedWorld::saveKinematicState(btScalar dt) {
   refresh();
   for (int i = 0; i < lively_.size(); ++i) {
     btRigidBody* b = btRigidBody::upcast(lively_[i]);
+    if (!b || b->getActivationState() == ISLAND_SLEEPING || !b->isKinematicObject()) continue;
     // A rolled body's velocity is set with its pose, not read from the pose change.
-    if (b && b->getActivationState() != ISLAND_SLEEPING && b->isKinematicObject() &&
-        !(bodyOf(b) && bodyOf(b)->rolled))
-      b->saveKinematicState(dt);
+    const BodyEntry* entry = bodyOf(b);
+    if (!entry || !entry->rolled) b->saveKinematicState(dt);
   }
 }
 

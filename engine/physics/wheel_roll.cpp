@@ -66,6 +66,11 @@ bool PhysicsWorld::Impl::rollWheels(BodyEntry& b, float dt) {
   const uint32_t layers = layerMask[b.rb->object().layer() & 31];
   const float g = b.rb->useGravity ? world.getGravity().length() : 0.f;
   const float load = b.mass * g / static_cast<float>(b.wheels.size());
+  // The compression that carries the wheel's share of the weight.
+  auto restOf = [&](const Wheel& w) {
+    const float travel = std::max(w.suspensionLength, 0.f);
+    return std::min(w.suspensionStiffness > 0.f ? load / w.suspensionStiffness : travel, travel);
+  };
 
   struct Reading {
     btVector3 contact, normal;
@@ -85,8 +90,7 @@ bool PhysicsWorld::Impl::rollWheels(BodyEntry& b, float dt) {
     fwd = basis.getColumn(2).normalized();
     const float radius = std::max(w.radius, 0.01f);
     if (look) {
-      const float travel = std::max(w.suspensionLength, 0.f);
-      const float rayLen = travel + radius;
+      const float rayLen = std::max(w.suspensionLength, 0.f) + radius;
       const btVector3 mount = T * s.mount;
       Reading& r = at[i];
       // A wheel in the air: the body falls and bounces as a body again.
@@ -94,8 +98,7 @@ bool PhysicsWorld::Impl::rollWheels(BodyEntry& b, float dt) {
         if (b.rolled) setRolled(b, false);
         return false;
       }
-      const float rest = std::min(w.suspensionStiffness > 0.f ? load / w.suspensionStiffness : travel, travel);
-      lift += rayLen * (1.f - r.fraction) - rest;
+      lift += rayLen * (1.f - r.fraction) - restOf(w);
       normal += r.normal;
     }
     drive += w.motorTorque / radius;
@@ -114,9 +117,10 @@ bool PhysicsWorld::Impl::rollWheels(BodyEntry& b, float dt) {
   btVector3 ahead = fwd - normal * fwd.dot(normal);
   ahead = ahead.length2() > 1e-8f ? ahead.normalized() : fwd;
   // Speed along the heading: what the script set stays, sideways slip does not.
+  const float push = std::clamp(drive, -grip, grip), hold = std::min(brake, grip);
   float v = body.getLinearVelocity().dot(ahead);
-  v += (std::clamp(drive, -grip, grip) / b.mass + world.getGravity().dot(ahead) * (g > 0.f ? 1.f : 0.f)) * dt;
-  const float stop = std::min(brake, grip) / b.mass * dt;
+  v += (push / b.mass + world.getGravity().dot(ahead) * (g > 0.f ? 1.f : 0.f)) * dt;
+  const float stop = hold / b.mass * dt;
   v = std::abs(v) <= stop ? 0.f : v - std::copysign(stop, v);
   v *= std::pow(1.f - std::clamp(b.rb->drag, 0.f, 1.f), dt);
 
@@ -130,16 +134,15 @@ bool PhysicsWorld::Impl::rollWheels(BodyEntry& b, float dt) {
   for (size_t i = 0; i < b.wheels.size(); ++i) {
     Wheel& w = *b.wheels[i].wheel;
     const float radius = std::max(w.radius, 0.01f);
-    const float travel = std::max(w.suspensionLength, 0.f);
     w.grounded_ = true;
     if (look) {
       const Reading& r = at[i];
       ColliderEntry* ge = colliderOf(r.object, r.object->getUserIndex() == kOwnerBody ? r.child : -1);
       w.ground_ = Ref<Collider>(ge ? ge->collider : nullptr);
     }
-    w.compression_ = std::min(w.suspensionStiffness > 0.f ? load / w.suspensionStiffness : travel, travel);
+    w.compression_ = restOf(w);
     w.suspensionForce_ = load;
-    w.longitudinalForce_ = (std::clamp(drive, -grip, grip) - (v == 0.f ? 0.f : std::copysign(std::min(brake, grip), v))) / n;
+    w.longitudinalForce_ = (push - (v == 0.f ? 0.f : std::copysign(hold, v))) / n;
     w.sideForce_ = 0.f;
     w.lastBrake_ = w.brakeTorque;
     const float spinRate = v / radius;

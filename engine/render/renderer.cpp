@@ -143,6 +143,22 @@ void Renderer::render(Scene& scene) {
     pass.lighting.fogStart = std::min(lighting.fogStart, pass.lighting.fogEnd * 0.7f);
     const Frustum frustum = Frustum::fromMatrix(pass.projection * pass.view);
 
+    // A draw of each of its materials.
+    auto drawAlone = [&](const MeshRenderer& r, float distance) {
+      const Mat4& w = r.transform().worldMatrix();
+      DrawItem item;
+      item.mesh = r.mesh.get();
+      item.world = w;
+      item.mirrored = glm::determinant(glm::mat3(w)) < 0.f;
+      item.distance = distance;
+      for (const auto& m : r.materials) {
+        if (!m) continue;
+        item.material = m.get();
+        item.texture = m->texture.get();
+        item.unlit = m->unlit;
+        (m->transparent ? pass.transparent : pass.opaque).push_back(item);
+      }
+    };
     // Per texture and lighting: the small opaque meshes seen, and the nearest one's distance.
     std::map<std::pair<const Texture*, bool>, std::pair<std::vector<MeshRenderer*>, float>> small;
     for (MeshRenderer* r : renderers_) {
@@ -158,37 +174,21 @@ void Renderer::render(Scene& scene) {
         members.push_back(r);
         continue;
       }
-      const Mat4& w = r->transform().worldMatrix();
-      DrawItem item;
-      item.mesh = r->mesh.get();
-      item.world = w;
-      item.mirrored = glm::determinant(glm::mat3(w)) < 0.f;
-      item.distance = glm::distance(pass.eye, b.center());
-      for (const auto& m : r->materials) {
-        if (!m) continue;
-        item.material = m.get();
-        item.texture = m->texture.get();
-        item.unlit = m->unlit;
-        (m->transparent ? pass.transparent : pass.opaque).push_back(item);
-      }
+      drawAlone(*r, glm::distance(pass.eye, b.center()));
     }
     for (auto& [key, group] : small) {
       auto& [members, nearest] = group;
-      DrawItem item;
       if (members.size() == 1) {
-        MeshRenderer& r = *members.front();
-        item.mesh = r.mesh.get();
-        item.world = r.transform().worldMatrix();
-        item.mirrored = glm::determinant(glm::mat3(item.world)) < 0.f;
-        item.material = r.material().get();
-      } else {
-        if (mergedUsed == merged_.size()) merged_.push_back(std::make_shared<Mesh>());
-        Mesh& mesh = *merged_[mergedUsed++];
-        mergeRenderers(mesh, members);
-        mesh.name = "merged small meshes";
-        mesh.changed();
-        item.mesh = &mesh;
+        drawAlone(*members.front(), nearest);
+        continue;
       }
+      if (mergedUsed == merged_.size()) merged_.push_back(std::make_shared<Mesh>());
+      Mesh& mesh = *merged_[mergedUsed++];
+      mergeRenderers(mesh, members);
+      mesh.name = "merged small meshes";
+      mesh.changed();
+      DrawItem item;
+      item.mesh = &mesh;
       item.texture = key.first;
       item.unlit = key.second;
       item.distance = nearest;
