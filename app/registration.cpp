@@ -3,6 +3,7 @@
 #include "engine/engine.hpp"
 #include "maps/maps_registration.hpp"
 #include "missions/mission_registration.hpp"
+#include "play/game_layers.hpp"
 #include "play/play_registration.hpp"
 #include "road/road_registration.hpp"
 #include "ui/scene_helper_registration.hpp"
@@ -19,4 +20,5 @@ void registerAllComponents(engine::Registry& r) {
   registerBusComponents(r);
   registerSceneHelperComponents(r);
   registerUiComponents(r);
+  defineGameLayers(engine::Engine::get().layers());
 }

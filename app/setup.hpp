@@ -8,7 +8,7 @@ class Registry;
 class SceneManager;
 }
 
-// Every component type of the game, one call per folder.
+// Every component type of the game, one call per folder, and the layers it names.
 void registerAllComponents(engine::Registry& r);
 // The build's scenes: code-built ones and the scene files of the data folder.
 void registerScenes(engine::SceneManager& scenes, const std::string& dataDir);

@@ -11,6 +11,7 @@
 #include "engine/render/lighting.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/mesh_renderer.hpp"
+#include "play/game_layers.hpp"
 #include "road/bus_line_controller.hpp"
 #include "road/bus_stop.hpp"
 #include "road/waypoint.hpp"
@@ -77,6 +78,7 @@ void roadGraph(engine::Scene& s, const CityLayout& c, CityScene& out) {
     const auto& w = c.waypoints[i];
     SceneObject& o = s.createObject(Waypoint::nameForId(int(i)), &ts.transform());
     o.transform().setPositionAndRotation(w.pos, engine::lookRotation({w.heading.x, 0.f, w.heading.y}));
+    o.setLayer(game_layers::kWaypoints);
     out.waypoints.push_back(&o.addComponent<Waypoint>());
     trigger(o, {2.5f, 3.f, 4.f}, {0.f, 1.5f, 0.f});
   }

@@ -12,6 +12,7 @@
 #include "engine/render/mesh_renderer.hpp"
 #include "play/car_color.hpp"
 #include "play/city_sounds.hpp"
+#include "play/game_layers.hpp"
 #include "play/game_sounds.hpp"
 #include "play/traffic_system_vehicle.hpp"
 #include "road/waypoint.hpp"
@@ -89,6 +90,7 @@ TrafficSystemVehicle& buildCar(engine::Scene& s, engine::Transform& parent, cons
   const CarTuning& t = carTuning();
   SceneObject& car = s.createObject("Car " + std::to_string(colour) + " " + std::to_string(number), &parent);
   car.transform().setPositionAndRotation(pose.pos, engine::quatFromEuler({0.f, pose.yaw, 0.f}));
+  car.setLayer(game_layers::kTraffic);
   auto& body = car.addComponent<engine::RigidBody>();
   body.mass = t.mass;
   body.drag = t.drag;

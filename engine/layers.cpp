@@ -5,6 +5,18 @@ namespace engine {
 void LayerTable::clear() {
   for (auto& n : names_) n.clear();
   names_[0] = "Default";
+  meets_.fill(0xffffffffu);
+}
+
+void LayerTable::setCollide(int a, int b, bool collide) {
+  if (!valid(a) || !valid(b)) return;
+  if (collide) {
+    meets_[size_t(a)] |= 1u << b;
+    meets_[size_t(b)] |= 1u << a;
+  } else {
+    meets_[size_t(a)] &= ~(1u << b);
+    meets_[size_t(b)] &= ~(1u << a);
+  }
 }
 
 bool LayerTable::define(int i, const std::string& name) {

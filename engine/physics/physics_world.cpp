@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/physics/world_impl.hpp"
 #include "engine/registry.hpp"
@@ -70,7 +71,7 @@ btTransform objectPose(const Transform& t) {
 }  // namespace
 
 PhysicsWorld::Impl::Impl(Scene& s) : scene(s) {
-  layerMask.fill(0xffffffffu);
+  layerMask = Engine::get().layers().collisionMasks();
   filter = std::make_unique<PairFilter>(&layerMask);
   world.getPairCache()->setOverlapFilterCallback(filter.get());
   world.setGravity(btVector3(0, -9.81f, 0));

@@ -137,3 +137,26 @@ TEST_F(VolumeTest, ABodyGlidingPastARowOfVolumesHearsEachOneAddedOrRemovedOnTheW
   }
   EXPECT_EQ(hereHeard.leaves, 1);
 }
+
+TEST_F(VolumeTest, ANewWorldTakesTheLayerTablesMatrixForVolumesToo) {
+  // Layer 4's volumes are not for layer 6's bodies: a body there crosses without a word.
+  Engine::get().layers().setCollide(4, 6, false);
+  Engine::get().scenes().setActive(std::make_unique<Scene>("layers"));
+  scene = Engine::get().activeScene();
+  world = &scene->service<PhysicsWorld>();
+  EXPECT_FALSE(world->layersCollide(6, 4));
+  EXPECT_TRUE(world->layersCollide(6, 0));
+  auto& volume = box("Volume", {0, 1, 0}, {4, 2, 4}, 0.f, true);
+  volume.setLayer(4);
+  auto& heard = volume.addComponent<Count>();
+  auto& masked = floatingBox("Masked", {-6, 1, 0}, {1, 1, 1}, 0.f);
+  masked.setLayer(6);
+  auto& seen = floatingBox("Seen", {-6, 1, 1}, {1, 1, 1}, 0.f);
+  for (auto* o : {&masked, &seen}) o->component<RigidBody>()->setVelocity({6, 0, 0});
+  steps(120);
+  EXPECT_EQ(heard.enters, 1) << "only the default layer's body came in";
+  EXPECT_EQ(heard.leaves, 1);
+  // A reset brings back a matrix where every layer meets every other.
+  Engine::get().reset();
+  EXPECT_TRUE(Engine::get().layers().collide(4, 6));
+}
