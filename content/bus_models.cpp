@@ -19,6 +19,7 @@
 #include "engine/render/mesh.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "play/call_passengers.hpp"
+#include "play/game_layers.hpp"
 #include "play/game_sounds.hpp"
 #include "play/passenger_waypoint.hpp"
 #include "vehicle/articulated_bus.hpp"
@@ -189,6 +190,7 @@ void boardingGroup(engine::Scene& s, SceneObject& section, const BusLook& look, 
   const BoardingPath path = boardingPath(look, doorZ, look.width * 0.5f);
   for (int i = 0; i < 4; ++i) {
     SceneObject& w = makeChild(s, group, "Waypoint" + twoDigits(i + 1), path.points[i]);
+    w.setLayer(game_layers::kBoarding);
     addTrigger(w, path.volumeSize[i], {0.f, path.volumeSize[i].y * 0.5f - 0.4f, 0.f});
     w.addComponent<PassengerWaypoint>().nextIndex = i + 1;
   }

@@ -180,6 +180,7 @@ void physicsGround(engine::Scene& s, const CityLayout& c) {
   // back tens of centimetres off, and the buses bounce.
   SceneObject& root = s.createObject("Ground");
   SceneObject& land = s.createObject("Land", &root.transform());
+  land.setLayer(game_layers::kGround);
   auto& mesh = land.addComponent<engine::MeshCollider>();
   const float step = 50.f, tile = 100.f, x0 = MapFrame::minX() - 200.f;
   for (float z = MapFrame::minZ() - 200.f; z < MapFrame::maxZ() + 200.f; z += step) {

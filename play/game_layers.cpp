@@ -3,7 +3,11 @@
 #include "engine/layers.hpp"
 
 void defineGameLayers(engine::LayerTable& layers) {
-  layers.define(game_layers::kTraffic, "Traffic");
-  layers.define(game_layers::kWaypoints, "Waypoints");
-  layers.setCollide(game_layers::kTraffic, game_layers::kWaypoints, false);
+  using namespace game_layers;
+  layers.define(kTraffic, "Traffic");
+  layers.define(kWaypoints, "Waypoints");
+  layers.define(kBoarding, "Boarding");
+  layers.define(kGround, "Ground");
+  layers.setCollide(kTraffic, kWaypoints, false);
+  layers.setCollide(kBoarding, kGround, false);
 }

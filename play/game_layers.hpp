@@ -9,6 +9,10 @@ namespace game_layers {
 // the bus, so cars never cross them in the physics at all.
 constexpr int kTraffic = 9;
 constexpr int kWaypoints = 10;
+// The volumes of a bus's boarding path reach under the road to catch passengers
+// at the kerb; they are for the passengers, never for the land.
+constexpr int kBoarding = 11;
+constexpr int kGround = 12;
 }  // namespace game_layers
 
 void defineGameLayers(engine::LayerTable& layers);

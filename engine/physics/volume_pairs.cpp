@@ -1,6 +1,7 @@
 // Crossings of still trigger volumes, which sit in a world of their own: each
 // step only what moves is looked up among them. Box against box, the common
 // case, is a separating-axis test; other shapes go through Bullet's pair test.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/physics/world_impl.hpp"
@@ -117,22 +118,30 @@ void PhysicsWorld::Impl::collectVolumePairs(std::vector<PairKey>& now) {
     // One look-up for the whole body and what rides on it; its parts sort out the rest.
     btVector3 lo, hi;
     b->body->getAabb(lo, hi);
+    uint32_t sees = layerMask[b->body->getUserIndex2() & 31];
     for (ColliderEntry* a : b->attached) {
       btVector3 alo, ahi;
       a->object->getCollisionShape()->getAabb(a->object->getWorldTransform(), alo, ahi);
       lo.setMin(alo);
       hi.setMax(ahi);
+      sees |= layerMask[a->object->getUserIndex2() & 31];
     }
-    // Still volumes never move: what lies in a grown box serves for some steps.
-    if (b->nearStamp != volumeStamp || !boxWithin(lo, hi, b->nearLo, b->nearHi)) {
+    // Still volumes never move: what lies in a grown box serves for some steps. Those that
+    // neither the body nor what rides on it meets are left out of it.
+    if (b->nearStamp != volumeStamp || b->nearSees != sees || !boxWithin(lo, hi, b->nearLo, b->nearHi)) {
       constexpr float kGrow = 1.5f;  // m
       b->nearLo = lo - btVector3(kGrow, kGrow, kGrow);
       b->nearHi = hi + btVector3(kGrow, kGrow, kGrow);
       b->nearStamp = volumeStamp;
+      b->nearSees = sees;
       b->nearVolumes.clear();
       Candidates mine;
       mine.out = &b->nearVolumes;
       volumeBroadphase.aabbTest(b->nearLo, b->nearHi, mine);
+      auto& near = b->nearVolumes;
+      near.erase(std::remove_if(near.begin(), near.end(),
+                                [sees](const btCollisionObject* v) { return !((sees >> (v->getUserIndex2() & 31)) & 1u); }),
+                 near.end());
     }
     if (b->nearVolumes.empty()) continue;
     found.assign(b->nearVolumes.begin(), b->nearVolumes.end());

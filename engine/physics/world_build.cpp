@@ -225,7 +225,9 @@ void PhysicsWorld::Impl::buildCollider(ColliderEntry& e) {
   o.setWorldTransform(pose);
   int flags = c.isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
   if (body) {
-    o.setUserIndex2(body->rb->object().layer() & 31);
+    // With an entry of its own, it goes by its own layer; a part of the body's compound
+    // can only go by the body's.
+    o.setUserIndex2(c.object().layer() & 31);
     e.body = body;
     e.role = ColliderRole::attached;
     e.offset = comPose(*body).inverse() * pose;

@@ -106,6 +106,7 @@ struct BodyEntry {
   std::vector<btCollisionObject*> nearVolumes;
   btVector3 nearLo{0, 0, 0}, nearHi{0, 0, 0};
   uint64_t nearStamp = 0;
+  uint32_t nearSees = 0;  // the layers the grown box's volumes were picked for
 };
 
 struct HingeEntry {

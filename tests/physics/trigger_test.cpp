@@ -156,3 +156,23 @@ TEST_F(TriggerTest, TriggersOnMovingBodiesSeeStandingAndWalkingColliders) {
   }
   EXPECT_EQ(gateHeard.log, (Log{"enter:Walker", "leave:Walker", "enter:Walker", "leave:Walker"}));
 }
+
+TEST_F(TriggerTest, AVolumeRidingOnABodyGoesByItsOwnLayer) {
+  // Two volumes hang under a body into the ground; only the one on a layer that meets the ground hears it.
+  ground().setLayer(4);
+  world->setLayersCollide(3, 4, false);
+  auto& body = box("Body", {0, 3, 0}, {1, 1, 1}, 1.f);
+  body.component<RigidBody>()->useGravity = false;
+  Log log;
+  for (int layer : {0, 3}) {
+    auto& hanger = scene->createObject("Hanger" + std::to_string(layer), &body.transform());
+    hanger.setLayer(layer);
+    hanger.transform().setLocalPosition({0, -2.8f, 0});
+    auto& v = hanger.addComponent<BoxCollider>();
+    v.size = {1, 1, 1};
+    v.isTrigger = true;
+    hanger.addComponent<Listener>().out = &log;
+  }
+  steps(5);
+  EXPECT_EQ(log, (Log{"enter:Ground"})) << "the body's own layer (0) meets the ground; layer 3 does not";
+}
