@@ -283,6 +283,8 @@ void Scene::runStarts() {
       continue;
     }
     c->started_ = true;
+    // The hook lists hold started components only: this one joins them in scene order.
+    hookListsDirty_ = true;
     callHook(*c, &Component::onStart);
   }
 }
@@ -290,9 +292,12 @@ void Scene::runStarts() {
 void Scene::rebuildHookLists() {
   static constexpr uint8_t bits[kSlotCount] = {Component::kSkipFrame, Component::kSkipPhysicsStep,
                                                Component::kSkipLateFrame, Component::kSkipGui};
-  for (int h = 0; h < kSlotCount; ++h) {
-    hookLists_[h].clear();
-    for (Component* c : components_)
+  for (auto& l : hookLists_) l.clear();
+  // Thousands wait unstarted on inactive objects (other buses, templates): left out
+  // until they start, they cost the passes nothing.
+  for (Component* c : components_) {
+    if (!c->started_) continue;
+    for (int h = 0; h < kSlotCount; ++h)
       if (!(c->skipHooks_ & bits[h])) hookLists_[h].push_back(c);
   }
   hookListsDirty_ = false;

@@ -197,8 +197,8 @@ void Renderer::render(Scene& scene) {
     for (StaticBatches::Batch* b : batches.batches()) {
       if (!cam->drawsLayer(b->layer) || !frustum.intersects(b->bounds)) continue;
       bool any = false;
-      for (MeshRenderer* r : b->members)
-        if (frustum.intersects(r->worldBounds())) r->setVisible(any = true);
+      for (size_t i = 0; i < b->members.size(); ++i)
+        if (frustum.intersects(b->memberBounds[i])) b->members[i]->setVisible(any = true);
       if (!any) continue;
       DrawItem item;
       item.mesh = b->mesh.get();

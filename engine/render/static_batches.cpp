@@ -48,8 +48,8 @@ void StaticBatches::update(const std::vector<MeshRenderer*>& statics, bool merge
     }
     if (!merge) {
       b.mesh.reset();
-      b.bounds = b.members.front()->worldBounds();
-      for (MeshRenderer* r : b.members) b.bounds.include(r->worldBounds());
+      b.bounds = b.memberBounds.front();
+      for (const Bounds& m : b.memberBounds) b.bounds.include(m);
       list_.push_back(&b);
       ++it;
       continue;
@@ -81,11 +81,15 @@ bool StaticBatches::prepare(const std::vector<MeshRenderer*>& statics, std::chro
 }
 
 void StaticBatches::assign(const std::vector<MeshRenderer*>& statics) {
-  for (auto& [k, b] : batches_) b.members.clear();
+  for (auto& [k, b] : batches_) {
+    b.members.clear();
+    b.memberBounds.clear();
+  }
   for (MeshRenderer* r : statics) {
     // The cell of where the geometry is, not of the object's origin: meshes made
     // in world coordinates sit on objects at the origin and would all share one cell.
-    const Vec3 p = r->worldBounds().center();
+    const Bounds bounds = r->worldBounds();
+    const Vec3 p = bounds.center();
     const Material& m = *r->material();
     const Key key{int(std::floor(p.x / kCellSize)), int(std::floor(p.z / kCellSize)), m.texture.get(), m.unlit,
                   r->object().layer()};
@@ -94,6 +98,7 @@ void StaticBatches::assign(const std::vector<MeshRenderer*>& statics) {
     b.unlit = m.unlit;
     b.layer = r->object().layer();
     b.members.push_back(r);
+    b.memberBounds.push_back(bounds);
   }
 }
 

@@ -33,6 +33,7 @@ class StaticBatches : public SceneService {
     int layer = 0;
     Bounds bounds;
     std::vector<MeshRenderer*> members;  // valid for the current frame only
+    std::vector<Bounds> memberBounds;    // each member's world bounds, taken as it joined
     uint64_t signature = 0;
   };
 
