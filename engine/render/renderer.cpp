@@ -39,11 +39,15 @@ void Renderer::collect(Scene& scene) {
   renderers_.clear();
   statics_.clear();
   lines_.clear();
+  // Only those seen last time need their mark taken back: one gone inactive since
+  // must not stay seen, and the thousands never seen cost nothing here.
+  for (const Ref<MeshRenderer>& seen : seen_)
+    if (MeshRenderer* r = seen.get()) r->setVisible(false);
+  seen_.clear();
   // The scene keeps a list per type, so this costs the renderers, not the whole scene.
   // Nothing found here outlives the frame.
-  for (MeshRenderer* r : scene.findComponents<MeshRenderer>(true)) {
-    r->setVisible(false);
-    if (!r->isActiveAndEnabled() || !r->mesh || r->materials.empty()) continue;
+  for (MeshRenderer* r : scene.findComponents<MeshRenderer>()) {
+    if (!r->enabled() || !r->mesh || r->materials.empty()) continue;
     (StaticBatches::batchable(*r) ? statics_ : renderers_).push_back(r);
   }
   for (Camera* cam : scene.findComponents<Camera>())
@@ -165,7 +169,7 @@ void Renderer::render(Scene& scene) {
       if (!cam->drawsLayer(r->object().layer())) continue;
       const Bounds b = r->worldBounds();
       if (!frustum.intersects(b)) continue;
-      r->setVisible(true);
+      markSeen(*r);
       if (mergeable(*r)) {
         const Material& m = *r->material();
         auto& [members, nearest] = small[{m.texture.get(), m.unlit}];
@@ -198,7 +202,10 @@ void Renderer::render(Scene& scene) {
       if (!cam->drawsLayer(b->layer) || !frustum.intersects(b->bounds)) continue;
       bool any = false;
       for (size_t i = 0; i < b->members.size(); ++i)
-        if (frustum.intersects(b->memberBounds[i])) b->members[i]->setVisible(any = true);
+        if (frustum.intersects(b->memberBounds[i])) {
+          markSeen(*b->members[i]);
+          any = true;
+        }
       if (!any) continue;
       DrawItem item;
       item.mesh = b->mesh.get();
@@ -228,8 +235,13 @@ void Renderer::render(Scene& scene) {
     }
     drawCamera(pass);
   }
-  for (MeshRenderer* r : renderers_) stats_.visibleRenderers += r->isVisible();
-  for (MeshRenderer* r : statics_) stats_.visibleRenderers += r->isVisible();
+  stats_.visibleRenderers = static_cast<int>(seen_.size());
+}
+
+void Renderer::markSeen(MeshRenderer& r) {
+  if (r.isVisible()) return;  // by an earlier camera this frame
+  r.setVisible(true);
+  seen_.emplace_back(&r);
 }
 
 void Renderer::endFrame() {

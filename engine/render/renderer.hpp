@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/engine.hpp"
+#include "engine/ref.hpp"
 #include "engine/render/frustum.hpp"
 #include "engine/render/lighting.hpp"
 #include "engine/render/ui_draw_list.hpp"
@@ -121,6 +122,8 @@ class Renderer : public EngineSystem {
   UiDrawList ui_;
   std::vector<Camera*> cameras_;
   std::vector<MeshRenderer*> renderers_, statics_;
+  std::vector<Ref<MeshRenderer>> seen_;  // marked seen by the last render
+  void markSeen(MeshRenderer& r);
   std::vector<class LineRenderer*> lines_;
   // Small moving meshes of one texture drawn as one merged mesh a frame (the
   // cars' parts, the figures): reused frame to frame.
