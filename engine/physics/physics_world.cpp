@@ -79,6 +79,10 @@ PhysicsWorld::Impl::Impl(Scene& s) : scene(s) {
   // A moving proxy's box is stretched ahead by half its size, so a car looks for
   // new neighbours among the city's colliders every few steps instead of every step.
   broadphase.m_prediction = 0.5f;
+  // Whenever anything comes to rest, Bullet re-sorts a hundredth of the still tree's
+  // 18,000 leaves every step for the next hundred steps: a third of a step's cost,
+  // for a tree of things that never move. One leaf a step instead.
+  broadphase.m_fupdates = 0;
   // The volumes' world is never stepped and its pairs never read (movers look
   // volumes up by box): adding one need not look for its neighbours.
   volumeBroadphase.m_deferedcollide = true;
