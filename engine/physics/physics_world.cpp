@@ -79,10 +79,6 @@ PhysicsWorld::Impl::Impl(Scene& s) : scene(s) {
   // A moving proxy's box is stretched ahead by half its size, so a car looks for
   // new neighbours among the city's colliders every few steps instead of every step.
   broadphase.m_prediction = 0.5f;
-  // Whenever anything comes to rest, Bullet re-sorts a hundredth of the still tree's
-  // 18,000 leaves every step for the next hundred steps: a third of a step's cost,
-  // for a tree of things that never move. One leaf a step instead.
-  broadphase.m_fupdates = 0;
   // The volumes' world is never stepped and its pairs never read (movers look
   // volumes up by box): adding one need not look for its neighbours.
   volumeBroadphase.m_deferedcollide = true;
@@ -271,6 +267,10 @@ void PhysicsWorld::physicsStep(float dt) {
   m.rolledBodies = 0;
   for (auto& b : m.bodies)
     if (b->body && !b->wheels.empty() && !m.rollWheels(*b, dt)) m.simulateWheels(*b, dt);
+  // Whenever anything comes to rest, Bullet re-sorts a hundredth of the still tree's
+  // 18,000 leaves every step for the next hundred steps: a third of a step's cost,
+  // for a tree of things that never move. Each is placed well as it joins; it stays.
+  m.broadphase.m_fixedleft = 0;
   m.world.stepSimulation(dt, 0, dt);
   m.pullPoses();
   m.collectPairs();
