@@ -94,10 +94,12 @@ template <class T> T* componentAs(Component* c) {
   thread_local std::vector<std::pair<const std::type_info*, bool>> known;
   const std::type_info* type = &typeid(*c);
   bool is = false, found = false;
-  for (const auto& [t, yes] : known)
-    if (t == type) {
-      is = yes;
+  for (size_t i = 0; i < known.size(); ++i)
+    if (known[i].first == type) {
+      is = known[i].second;
       found = true;
+      // The types asked about together (a widget's parts) stay near the front.
+      if (i > 0) std::swap(known[i], known[i - 1]);
       break;
     }
   if (!found) {
