@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 
 namespace engine {
 
@@ -18,12 +17,19 @@ struct Font::Impl {
 };
 
 std::shared_ptr<Font> Font::load(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) {
     if (error) *error = "cannot open font '" + path + "'";
     return nullptr;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // In one read at its size: a font is hundreds of kilobytes, too many for a byte-wise copy.
+  const std::streamoff size = in.tellg();
+  std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
+  in.seekg(0);
+  if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+    if (error) *error = "cannot read font '" + path + "'";
+    return nullptr;
+  }
   auto f = fromBytes(std::move(bytes), error);
   if (!f && error) *error = "'" + path + "': " + *error;
   return f;
