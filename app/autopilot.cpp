@@ -41,6 +41,10 @@ double wallNow() {
 }
 double gameNow() { return engine::Engine::get().clock().time(); }
 
+// A keyboard player's brake comes on this long after the frame that saw the need
+// (a decision period, the reaction, the key's travel: about 0.45 s measured).
+constexpr float kKeyHandsLag = 0.45f;
+
 std::string fixed1(double v) {
   char b[32];
   std::snprintf(b, sizeof b, "%.1f", v);
@@ -512,7 +516,15 @@ void Autopilot::driving(engine::Scene& s) {
   if (stop) stopAt = route_.arcLength(stop->routeIndex) + rearOffset_ + stopShift_;
   // The light ahead and the cars in the way hold the bus's front short of them.
   const float frontOffset = outline_.frontZ - rearOffset_;
-  heldAt_ = road_.holdFront(route_, route_.progress() + frontOffset, pose.speed, outline_, gameNow());
+  DrivingStyle style;
+  const std::optional<float> stopFor = stopAt;
+  const RoadSense::PlannedSpeed planned = [&](float frontArc) {
+    return route_.plannedSpeed(frontArc - frontOffset, stopFor, style);
+  };
+  // A keyboard player decides, reacts and moves the key before the brake comes on.
+  road_.setHandsLag(plan_.hands ? kKeyHandsLag : 0.f);
+  heldAt_ =
+      road_.holdFront(route_, route_.progress() + frontOffset, pose.speed, outline_, gameNow(), planned);
   if (const std::optional<float> hold = heldAt_) {
     const float rearAt = *hold - frontOffset;
     if (!stopAt || rearAt < *stopAt) stopAt = rearAt;
@@ -555,9 +567,10 @@ void Autopilot::driving(engine::Scene& s) {
     return;
   }
   if (doorsToggle && doorsToggle->isOn && doorsToggle->interactable) pressDoors(doorsToggle);
-  const DriveAxes a = route_.drive(pose, stopAt, DrivingStyle{});
+  // Near a light that may turn yellow where the bus could neither stop nor clear it, slower.
+  style.cruiseSpeed = std::min(style.cruiseSpeed, road_.speedCap());
+  const DriveAxes a = route_.drive(pose, stopAt, style);
   setAxes(a.horizontal, a.vertical);
-
 }
 
 void Autopilot::doors(engine::Scene& s) {

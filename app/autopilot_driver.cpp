@@ -87,16 +87,18 @@ Vec3 RouteFollower::pointAtArc(float s, size_t from) const {
   return points_.back();
 }
 
-float RouteFollower::bendSpeed(const DrivingStyle& style) const {
+float RouteFollower::bendSpeedAt(float along, const DrivingStyle& style) const {
   float allowed = style.cruiseSpeed;
+  if (empty()) return allowed;
   // The radius of each bend ahead: the circle through the route points `span`
   // metres either side. A junction corner drawn as one or two sharp vertices
   // reads as the tight arc the bus really has to drive.
   const float span = 6.f;
   // From the bend the bus is in (its vertex may lie just behind) to the horizon.
-  size_t first = seg_ + 1;
-  while (first > 1 && arc_[first - 1] >= along_ - span) --first;
-  for (size_t j = first; j + 1 < points_.size() && arc_[j] <= along_ + style.bendHorizon; ++j) {
+  size_t first = size_t(std::upper_bound(arc_.begin(), arc_.end(), along) - arc_.begin());
+  first = std::clamp<size_t>(first, 1, points_.size() - 1);
+  while (first > 1 && arc_[first - 1] >= along - span) --first;
+  for (size_t j = first; j + 1 < points_.size() && arc_[j] <= along + style.bendHorizon; ++j) {
     if (turnAt(points_, j) < 0.02f) continue;
     const Vec3 a = pointAtArc(arc_[j] - span, j), b = points_[j], c = pointAtArc(arc_[j] + span, j);
     const engine::Vec2 ab{b.x - a.x, b.z - a.z}, bc{c.x - b.x, c.z - b.z}, ac{c.x - a.x, c.z - a.z};
@@ -105,10 +107,19 @@ float RouteFollower::bendSpeed(const DrivingStyle& style) const {
     const float radius = glm::length(ab) * glm::length(bc) * glm::length(ac) / (2.f * area2);
     const float vBend = std::max(style.minBendSpeed, std::sqrt(style.lateralAccel * radius));
     // Braking starts a little early: the pedals answer with a lag.
-    const float d = std::max(0.f, arc_[j] - along_ - style.brakingMargin);
+    const float d = std::max(0.f, arc_[j] - along - style.brakingMargin);
     allowed = std::min(allowed, std::sqrt(vBend * vBend + 2.f * style.brakingDecel * d));
   }
   return allowed;
+}
+
+float RouteFollower::plannedSpeed(float along, std::optional<float> stopAt, const DrivingStyle& style) const {
+  if (empty()) return 0.f;
+  const float d = (stopAt ? *stopAt : arc_.back()) - along;
+  float vStop = 0.f;
+  if (d > 0.3f)
+    vStop = std::max(std::min(style.creepSpeed, d), 0.85f * std::sqrt(2.f * style.brakingDecel * d));
+  return std::min({style.cruiseSpeed, bendSpeedAt(along, style), vStop});
 }
 
 DriveAxes RouteFollower::drive(const BusPose& bus, std::optional<float> stopAt, const DrivingStyle& style) const {
@@ -116,12 +127,7 @@ DriveAxes RouteFollower::drive(const BusPose& bus, std::optional<float> stopAt, 
   if (empty()) return out;
   const float look = style.lookaheadBase + style.lookaheadPerSpeed * std::max(0.f, bus.speed);
   out.horizontal = pursuitAxis(bus, pointAhead(look), 0.5f);
-
-  const float stop = stopAt ? *stopAt : arc_.back();
-  const float d = stop - along_;
-  float vStop = 0.f;
-  if (d > 0.3f) vStop = std::max(std::min(style.creepSpeed, d), 0.85f * std::sqrt(2.f * style.brakingDecel * d));
-  out.targetSpeed = std::min({style.cruiseSpeed, bendSpeed(style), vStop});
+  out.targetSpeed = plannedSpeed(along_, stopAt, style);
   out.vertical = paceAxis(bus.speed, out.targetSpeed);
   return out;
 }

@@ -59,7 +59,12 @@ class RouteFollower {
   // (empty: drive on to the route's end and stop there).
   DriveAxes drive(const BusPose& bus, std::optional<float> stopAt, const DrivingStyle& style) const;
   // The speed allowed at the projection for the bends ahead.
-  float bendSpeed(const DrivingStyle& style) const;
+  float bendSpeed(const DrivingStyle& style) const { return bendSpeedAt(along_, style); }
+  // The same with the projection at arc length `along`.
+  float bendSpeedAt(float along, const DrivingStyle& style) const;
+  // The speed `drive` aims for with the projection at arc length `along`: the
+  // bends ahead and the stop at `stopAt` (empty: the route's end).
+  float plannedSpeed(float along, std::optional<float> stopAt, const DrivingStyle& style) const;
   // The route point at arc length `s`, searching from segment `from`.
   engine::Vec3 pointAtArc(float s, size_t from = 0) const;
 

@@ -24,8 +24,18 @@ constexpr float kLineMargin = 1.5f;     // m the front stands short of a stop li
 constexpr float kCarGap = 4.f;          // m kept to the car in front
 constexpr float kCrossingGap = 6.f;     // m kept short of where a moving car will cross
 constexpr float kLookAhead = 70.f;      // m of route watched for cars
-constexpr float kHardBraking = 2.8f;    // m/s² the bus stops with for a yellow light
-constexpr float kReaction = 0.4f;       // s before the pedal bites
+// A full brake stops the buses at about 6 m/s² and bites within the frame that
+// applies it; a yellow light is stopped for only where the bus can do so on less.
+constexpr float kFullBraking = 5.f;     // m/s²
+constexpr float kPedalLag = 0.1f;       // s, beyond the frame that carries the decision out
+constexpr float kStopShort = 1.f;       // m the front is to stand short of the line at least
+constexpr float kPickUp = 0.5f;         // m/s² counted on when the bus gathers speed
+constexpr double kGoMargin = 0.3;       // s to spare when the bus goes on through a yellow
+constexpr double kKeepGoingMargin = 0.1;  // s it may lose on the way before it stops after all
+constexpr float kSightRange = 150.f;    // m of route over which lights are watched
+constexpr double kLookGap = 0.5;        // s unwatched after which a light's phase is unknown
+constexpr float kSpeedSlack = 0.3f;     // m/s the bus may run above the speed it aims for
+constexpr float kLowestCap = 3.f;       // m/s
 constexpr float kMovingOff = 2.f;       // m/s a car about to move off is expected to reach
 constexpr double kMovingOffWithin = 4.0;  // s after its brake came off
 constexpr float kCautionRange = 40.f;   // m from the bus's front
@@ -130,10 +140,83 @@ void RoadSense::setRoute(engine::Scene& s, const RouteFollower& route) {
     }
   }
   std::sort(lines_.begin(), lines_.end(), [](const LineOnRoute& a, const LineOnRoute& b) { return a.arc < b.arc; });
-  ahead_ = nullptr;
 }
 
-std::optional<float> RoadSense::lightHold(float frontArc, float speed, double now) {
+float RoadSense::reaction() const { return frame_ + handsLag_ + kPedalLag; }
+
+float RoadSense::stoppingDistance(float v) const {
+  v = std::max(v, 0.f);
+  return v * reaction() + v * v / (2.f * kFullBraking) + kStopShort;
+}
+
+float RoadSense::timeToLine(float lineArc, float d, float v, float top, const PlannedSpeed& planned) const {
+  if (d <= 0.f) return 0.f;
+  const int n = std::max(1, int(std::ceil(d)));
+  const float dx = d / float(n);
+  float t = 0.f;
+  for (int i = 0; i < n; ++i) {
+    const float x = d - (float(i) + 0.5f) * dx;  // metres short of the line
+    float u = std::sqrt(v * v + 2.f * kPickUp * (d - x));
+    u = std::min(u, planned ? planned(lineArc - x) : top);
+    t += dx / std::max(u, 0.3f);
+  }
+  return t;
+}
+
+float RoadSense::noDilemmaSpeed(float lineArc, float d, const PlannedSpeed& planned) const {
+  const float top = DrivingStyle{}.cruiseSpeed;
+  const float ramp = kPlannedBraking * 0.85f * 0.85f;  // m/s², as gently as the route follower slows
+  // With a yellow seen at once, the front has to be over the line by the frame before red.
+  const float budget =
+      float(TraficLightController::kYellowSeconds - 2.0 * frame_ - kGoMargin - kKeepGoingMargin);
+  // Beyond this even the top speed can be stopped from; further out still, the
+  // bus has room to slow gently to any speed by then.
+  const float reach = stoppingDistance(top + kSpeedSlack) + 1.f;
+  if (d > reach + (top * top - kLowestCap * kLowestCap) / (2.f * ramp)) return top;
+  const int n = int(std::ceil(reach / 0.5f));
+  std::vector<float> plan(size_t(n) + 1);
+  for (int i = 0; i <= n; ++i) plan[size_t(i)] = planned ? planned(lineArc - 0.5f * float(i)) : top;
+  auto rampSpeed = [&](float c, float x) {
+    return std::sqrt(c * c + 2.f * ramp * std::max(0.f, x - stoppingDistance(c + kSpeedSlack)));
+  };
+  // The fastest approach, slowing gently to `c` by where `c` can still be stopped
+  // from, on which every point either stops or clears in time.
+  for (float c = top; c >= kLowestCap; c -= 0.25f) {
+    bool safe = true;
+    float t = 0.f;
+    for (int i = 1; i <= n && safe && 0.5f * float(i) <= d + 0.5f; ++i) {
+      const float x = 0.5f * float(i);
+      const float u = std::min(rampSpeed(c, x), plan[size_t(i)]);
+      const float mid = std::min(rampSpeed(c, x - 0.25f), 0.5f * (plan[size_t(i)] + plan[size_t(i) - 1]));
+      t += 0.5f / std::max(mid, 0.3f);
+      safe = t <= budget || stoppingDistance(u + kSpeedSlack) <= x;
+    }
+    if (safe) return rampSpeed(c, d);
+  }
+  return rampSpeed(kLowestCap, d);
+}
+
+void RoadSense::watchLights(float frontArc, double now) {
+  for (const LineOnRoute& l : lines_) {
+    if (!l.light || l.arc < frontArc - 0.3f || l.arc > frontArc + kSightRange) continue;
+    const int status = int(l.light->currentStatus);
+    Phase& p = phases_[l.light.get()];
+    if (p.status < 0 || now < p.lastSeen || now - p.lastSeen > kLookGap) {
+      // Nothing known of how long it has shown this.
+      p = Phase{status, now, now, false};
+    } else if (status != p.status) {
+      // It changed after the last look, at the earliest just after it.
+      p.status = status;
+      p.since = p.lastSeen;
+      p.startSeen = true;
+    }
+    p.lastSeen = now;
+  }
+}
+
+std::optional<float> RoadSense::lightHold(float frontArc, float speed, double now,
+                                          const PlannedSpeed& planned) {
+  watchLights(frontArc, now);
   const LineOnRoute* next = nullptr;
   for (const LineOnRoute& l : lines_)
     if (l.light && l.arc > frontArc - 0.3f) {
@@ -145,36 +228,51 @@ std::optional<float> RoadSense::lightHold(float frontArc, float speed, double no
     return std::nullopt;
   }
   const TraficLightController& light = *next->light;
-  const int status = int(light.currentStatus);
+  // What was decided for this light holds over a new route.
   if (&light != ahead_) {
     ahead_ = &light;
-    lastStatus_ = -1;
-    committed_ = false;
+    decision_ = Decision::none;
   }
-  if (status == int(Status::yellow) && lastStatus_ != status) yellowSince_ = now;
-  if (status == int(Status::green)) committed_ = false;
-  lastStatus_ = status;
+  const Phase& phase = phases_[&light];
   const float d = next->arc - frontArc;
   const float v = std::max(speed, 0.f);
+  const float top = DrivingStyle{}.cruiseSpeed;
+  const std::optional<float> hold = next->arc - kLineMargin;
+  const bool canStop = stoppingDistance(v) <= d;
   switch (light.currentStatus) {
-    case Status::green:
+    case Status::green: {
+      decision_ = Decision::none;
+      // A green seen to begin turns yellow no sooner than its length after; one
+      // already green when first seen may turn at any moment.
+      const double redAt = phase.since + light.traficLightTime;
+      const bool clearsFirst =
+          phase.startSeen && now + timeToLine(next->arc, d, v, top, planned) <= redAt - frame_ - kGoMargin;
+      if (!clearsFirst) speedCap_ = noDilemmaSpeed(next->arc, d, planned);
       return std::nullopt;
+    }
     case Status::yellow: {
-      if (committed_) return std::nullopt;
-      // Through only if the front is over the line before red, else stop for it.
-      const double left = TraficLightController::kYellowSeconds - (now - yellowSince_);
-      const float stopping = v * kReaction + v * v / (2.f * kHardBraking);
-      if (d > stopping) return next->arc - kLineMargin;
-      if (v > 0.5f && d / v < left - 0.15) {
-        committed_ = true;
-        return std::nullopt;
+      // The light turned after the last look that showed it green: red follows
+      // the yellow's length after that, and the front has to be over the line by
+      // the frame before. A yellow already showing when first seen may end now.
+      const double redAt = phase.startSeen ? phase.since + TraficLightController::kYellowSeconds : now;
+      const double left = redAt - frame_ - now;
+      const double t = timeToLine(next->arc, d, v, top, planned);
+      if (decision_ == Decision::none) {
+        // Through if it clears in time with a margin; else it stops, unless it cannot
+        // and just clears in time. Once stopping it stops: its brake may still be on the way.
+        decision_ = t <= left - kGoMargin || (!canStop && t <= left) ? Decision::going : Decision::stopping;
+      } else if (decision_ == Decision::going && t > left - kKeepGoingMargin && canStop) {
+        // Going on through, checked every frame: too slow now, it stops while it still can.
+        decision_ = Decision::stopping;
       }
-      return next->arc - kLineMargin;
+      return decision_ == Decision::going ? std::nullopt : hold;
     }
     case Status::red:
-      // Already through on yellow: stopping now would leave the bus in the junction.
-      if (committed_) return std::nullopt;
-      return next->arc - kLineMargin;
+      // Already through on yellow: stopping now would leave the bus in the junction,
+      // unless it can still stop short of the line.
+      if (decision_ == Decision::going && !canStop) return std::nullopt;
+      decision_ = Decision::stopping;
+      return hold;
   }
   return std::nullopt;
 }
@@ -256,8 +354,11 @@ std::optional<float> RoadSense::carHold(const RouteFollower& route, float frontA
 }
 
 std::optional<float> RoadSense::holdFront(const RouteFollower& route, float frontArc, float speed,
-                                          const BusOutline& bus, double now) {
-  std::optional<float> a = lightHold(frontArc, speed, now), b = carHold(route, frontArc, bus, now);
+                                          const BusOutline& bus, double now, const PlannedSpeed& planned) {
+  if (lastNow_ >= 0.0 && now > lastNow_) frame_ = float(std::clamp(now - lastNow_, 0.01, 0.25));
+  lastNow_ = now;
+  speedCap_ = std::numeric_limits<float>::infinity();
+  std::optional<float> a = lightHold(frontArc, speed, now, planned), b = carHold(route, frontArc, bus, now);
   holdingLight_ = a && (!b || *a <= *b) ? ahead_ : nullptr;
   if (a && b) return std::min(*a, *b);
   return a ? a : b;

@@ -3,7 +3,9 @@
 // it counts from the bus's real pose and the physics.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <memory>
+#include <string>
 
 #include "app/autopilot_driver.hpp"
 #include "app/autopilot_road.hpp"
@@ -84,6 +86,7 @@ TEST_F(RoadSenseTest, LightAheadHoldsTheFrontShortOfItsLine) {
       {"red, far", Status::red, 50.f, 10.f, true},
       {"red, close and slow", Status::red, 95.f, 2.f, true},
       {"yellow with room to stop", Status::yellow, 50.f, 10.f, true},
+      {"green again", Status::green, 87.f, 10.f, false},
       {"yellow too close to stop, clears in time", Status::yellow, 88.f, 10.f, false},
       {"then red: already through", Status::red, 96.f, 10.f, false},
       {"past the line", Status::red, 103.f, 10.f, false},
@@ -105,6 +108,118 @@ TEST_F(RoadSenseTest, YellowThatCannotBeClearedInTimeStopsTheBus) {
   l.currentStatus = Status::yellow;
   // 9 m at 5 m/s: too close for a comfortable stop, but 1.8 s is more than the yellow leaves.
   EXPECT_TRUE(sense.holdFront(route, 91.f, 5.f, bus, 0.5).has_value());
+}
+
+namespace {
+
+// A bus driven to what the road sense says, frame by frame, up to the light at
+// z = 100 on the straight route. As the buses do, a full brake slows it by 6 m/s²
+// and full throttle near cruise speeds it up by 0.5 m/s², from the physics step
+// after the hands' lag; it rolls to a stop with neither.
+struct Approach {
+  bool redRun = false;
+  bool stoppedShort = false;  // stood still with its front short of the line
+  float slowest = 1e9f;       // m/s on the way to the line
+  float speedAtYellow = 0.f;
+};
+
+Approach approach(Scene& scene, RoadSense& sense, const RouteFollower& route, const BusOutline& bus,
+                  TraficLightController& l, float yellowAt, float handsLag, double frame) {
+  constexpr float kLine = 100.f;
+  sense.setHandsLag(handsLag);
+  Approach out;
+  float front = kLine - yellowAt - 78.f, v = 13.f;  // six seconds out at cruise
+  double now = 0.0, yellowDue = -1.0;
+  l.currentStatus = Status::green;  // already green when first seen
+  std::deque<std::pair<double, float>> pedal;  // axis values still on their way to the bus
+  float axis = 0.f;
+  for (; now < 30.0 && front < kLine + 15.f;) {
+    const std::optional<float> hold = sense.holdFront(route, front, v, bus, now);
+    DrivingStyle style;
+    style.cruiseSpeed = std::min(style.cruiseSpeed, sense.speedCap());
+    // The pedal moves from the physics step after the hands.
+    pedal.emplace_back(now + handsLag + 0.02, paceAxis(v, route.plannedSpeed(front, hold, style)));
+    const float was = front;
+    for (double step = 0.0; step < frame - 1e-6; step += 0.02) {
+      for (; !pedal.empty() && pedal.front().first <= now + step + 1e-6; pedal.pop_front())
+        axis = pedal.front().second;
+      v = std::max(0.f, v + 0.02f * (axis > 0.f ? 0.5f * axis : 6.f * axis - 0.3f));
+      front += v * 0.02f;
+    }
+    now += frame;
+    // The light changes at the end of the frame its change falls in.
+    if (yellowDue < 0.0 && front >= kLine - yellowAt) {
+      yellowDue = now - 0.6 * frame;
+      out.speedAtYellow = v;
+    }
+    // The route is shown anew as the bus passes its waypoints: what was seen of the light stays.
+    sense.setRoute(scene, route);
+    const double red = yellowDue + TraficLightController::kYellowSeconds;
+    if (yellowDue >= 0.0) l.currentStatus = now >= red ? Status::red : Status::yellow;
+    if (was < kLine && front >= kLine && l.currentStatus == Status::red) out.redRun = true;
+    if (front < kLine) out.slowest = std::min(out.slowest, v);
+    if (front < kLine && v < 0.2f) out.stoppedShort = true;
+    if (out.stoppedShort) break;
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST_F(RoadSenseTest, YellowAtAnyDistanceIsStoppedForOrClearedBeforeRed) {
+  // The autopilot's own hands at the headless frame, and a keyboard player's.
+  const std::pair<float, double> drivers[] = {{0.f, 0.1}, {0.45f, 0.02}};
+  for (const auto& [lag, frame] : drivers)
+    for (float at = 1.f; at <= 50.f; at += 0.25f) {
+      SetUp();
+      TraficLightController& l = light();
+      sense = RoadSense();
+      sense.setRoute(*scene, route);
+      const Approach a = approach(*scene, sense, route, bus, l, at, lag, frame);
+      const std::string what = "yellow " + std::to_string(at) + " m out, hands lag " + std::to_string(lag);
+      EXPECT_FALSE(a.redRun) << what << " (at " << a.speedAtYellow << " m/s)";
+      // Far out it stops; close to the line it goes on through at speed, not braking in the junction.
+      if (at >= 35.f) { EXPECT_TRUE(a.stoppedShort) << what; }
+      if (at <= 12.f) {
+        EXPECT_FALSE(a.stoppedShort) << what;
+        EXPECT_GT(a.slowest, 8.f) << what;
+      }
+    }
+}
+
+TEST_F(RoadSenseTest, OnlyAGreenOfUnknownAgeOrNearItsEndSlowsTheBus) {
+  TraficLightController& l = light();
+  struct Row {
+    const char* what;
+    double seenGreenFor;  // s before the approach; negative: green when first seen
+    bool slows;
+  } rows[] = {
+      {"green when first seen", -1.0, true},
+      {"seen to turn green just now", 0.0, false},
+      {"seen to turn green 11 s ago", 11.0, true},
+  };
+  for (const Row& r : rows) {
+    sense = RoadSense();
+    sense.setRoute(*scene, route);
+    sense.setHandsLag(0.45f);
+    double now = 0.0;
+    l.currentStatus = Status::red;
+    if (r.seenGreenFor >= 0.0)  // watched from a standstill 100 m out
+      for (; now < r.seenGreenFor + 0.1; now += 0.1) {
+        sense.holdFront(route, 0.f, 0.f, bus, now);
+        l.currentStatus = Status::green;
+      }
+    l.currentStatus = Status::green;
+    // From 80 m out to the line at cruise.
+    float nearCap = 1e9f, farCap = 0.f;
+    for (float front = 20.f; front < 100.f; front += 13.f * 0.02f, now += 0.02) {
+      sense.holdFront(route, front, 13.f, bus, now);
+      if (front == 20.f) farCap = sense.speedCap();
+      nearCap = std::min(nearCap, sense.speedCap());
+    }
+    EXPECT_GE(farCap, 13.f) << r.what;
+    EXPECT_EQ(nearCap < 12.5f, r.slows) << r.what << ": " << nearCap;
+  }
 }
 
 TEST_F(RoadSenseTest, CarsInTheWayHoldTheBusThoseBesideOrGoingAwayDoNot) {
