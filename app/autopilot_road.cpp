@@ -117,29 +117,48 @@ void RoadSense::setRoute(engine::Scene& s, const RouteFollower& route) {
   if (watched_.empty())
     for (TraficLightController* l : s.findComponents<TraficLightController>()) watched_.push_back({l, 0.f, false});
   if (route.empty()) return;
+  struct Line {
+    TraficLightController* light;
+    Vec3 at, heading;
+    float reach;  // how far from its middle the route may cross it
+  };
+  std::vector<Line> lights;
   for (TraficLightController* l : s.findComponents<TraficLightController>()) {
-    Vec3 heading;
+    Line x{l, Vec3(0.f), Vec3(0.f), 0.f};
     float half = 0.f;
-    const Vec3 line = stopLine(*l, &heading, &half);
-    // Every pass of the route over this line, going its way.
-    const auto& pts = route.points();
-    for (size_t i = 0; i + 1 < pts.size(); ++i) {
-      const Vec3 d = pts[i + 1] - pts[i];
-      const float len = flat(d);
-      if (len < 1e-3f) continue;
-      const Vec3 dir = d / len;
-      if (dir.x * heading.x + dir.z * heading.z < 0.7f) continue;
+    x.at = stopLine(*l, &x.heading, &half);
+    x.reach = half + 1.f;
+    lights.push_back(x);
+  }
+  // Every pass of the route over a line, going its way: each segment against the
+  // lines near it (a route runs past thousands of points and dozens of lights).
+  std::vector<std::pair<size_t, LineOnRoute>> found;  // with the light's place, for a fixed order
+  const auto& pts = route.points();
+  for (size_t i = 0; i + 1 < pts.size(); ++i) {
+    const Vec3 a = pts[i], d = pts[i + 1] - a;
+    const float len = flat(d);
+    if (len < 1e-3f) continue;
+    const Vec3 dir = d / len;
+    const float loX = std::min(a.x, a.x + d.x), hiX = std::max(a.x, a.x + d.x);
+    const float loZ = std::min(a.z, a.z + d.z), hiZ = std::max(a.z, a.z + d.z);
+    for (size_t k = 0; k < lights.size(); ++k) {
+      const Line& x = lights[k];
+      if (x.at.x < loX - x.reach || x.at.x > hiX + x.reach || x.at.z < loZ - x.reach || x.at.z > hiZ + x.reach)
+        continue;
+      if (dir.x * x.heading.x + dir.z * x.heading.z < 0.7f) continue;
       // Where the segment crosses the line's plane.
-      const float s0 = (pts[i].x - line.x) * heading.x + (pts[i].z - line.z) * heading.z;
-      const float s1 = (pts[i + 1].x - line.x) * heading.x + (pts[i + 1].z - line.z) * heading.z;
+      const float s0 = (a.x - x.at.x) * x.heading.x + (a.z - x.at.z) * x.heading.z;
+      const float s1 = (pts[i + 1].x - x.at.x) * x.heading.x + (pts[i + 1].z - x.at.z) * x.heading.z;
       if (!(s0 < 0.f && s1 >= 0.f)) continue;
       const float t = s0 / (s0 - s1);
-      const Vec3 q = pts[i] + d * t;
-      if (flat(q - line) > half + 1.f) continue;
-      lines_.push_back({l, route.arcLength(i) + len * t});
+      const Vec3 q = a + d * t;
+      if (flat(q - x.at) > x.reach) continue;
+      found.push_back({k, {x.light, route.arcLength(i) + len * t}});
     }
   }
-  std::sort(lines_.begin(), lines_.end(), [](const LineOnRoute& a, const LineOnRoute& b) { return a.arc < b.arc; });
+  std::stable_sort(found.begin(), found.end(), [](const auto& p, const auto& q) { return p.first < q.first; });
+  for (const auto& f : found) lines_.push_back(f.second);
+  std::stable_sort(lines_.begin(), lines_.end(), [](const LineOnRoute& a, const LineOnRoute& b) { return a.arc < b.arc; });
 }
 
 float RoadSense::reaction() const { return frame_ + handsLag_ + kPedalLag; }
