@@ -30,15 +30,16 @@ bool StaticBatches::batchable(const MeshRenderer& r) {
 }
 
 void StaticBatches::update(const std::vector<MeshRenderer*>& statics, bool merge) {
-  if (!merge) {
-    rebuilds_ = 0;
-    if (statics == lastStatics_ && !list_.empty()) return;  // static renderers stay where they are
-    lastStatics_ = statics;
-  } else {
-    lastStatics_.clear();
-  }
-  assign(statics);
   rebuilds_ = 0;
+  // The same static renderers as last frame keep their batches: they stay where they
+  // are. Where something is drawn, a batch whose members changed all the same (a
+  // material's colour, a pose) is still found by its signature below.
+  const bool same = statics == lastStatics_ && !list_.empty();
+  if (same && !merge) return;
+  if (!same) {
+    lastStatics_ = statics;
+    assign(statics);
+  }
   list_.clear();
   for (auto it = batches_.begin(); it != batches_.end();) {
     Batch& b = it->second;
@@ -57,6 +58,7 @@ void StaticBatches::update(const std::vector<MeshRenderer*>& statics, bool merge
     const uint64_t sig = signatureOf(b);
     if (!b.mesh || sig != b.signature) {
       b.signature = sig;
+      for (size_t i = 0; i < b.members.size(); ++i) b.memberBounds[i] = b.members[i]->worldBounds();
       rebuild(b);
       ++rebuilds_;
     }

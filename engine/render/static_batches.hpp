@@ -32,7 +32,7 @@ class StaticBatches : public SceneService {
     bool unlit = false;
     int layer = 0;
     Bounds bounds;
-    std::vector<MeshRenderer*> members;  // valid for the current frame only
+    std::vector<MeshRenderer*> members;  // valid until the static renderers change
     std::vector<Bounds> memberBounds;    // each member's world bounds, taken as it joined
     uint64_t signature = 0;
   };
@@ -41,8 +41,9 @@ class StaticBatches : public SceneService {
   // Whether a renderer can join a batch (opaque, static, with mesh and material).
   static bool batchable(const MeshRenderer& r);
   // This frame's live static renderers; rebuilds the batches whose members changed.
+  // Membership is worked out again only when the set of static renderers changes.
   // Without `merge` (nothing is drawn) only membership and bounds are kept, for
-  // visibility, and only when the set of static renderers changes.
+  // visibility.
   void update(const std::vector<MeshRenderer*>& statics, bool merge = true);
   // The merging of update(statics, true), a batch at a time until `deadline`
   // (a scene being readied before it shows). True when every batch is merged;
