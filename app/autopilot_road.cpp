@@ -114,8 +114,9 @@ void RoadSense::setRoute(engine::Scene& s, const RouteFollower& route) {
   lines_.clear();
   cars_.clear();
   for (TrafficSystemVehicle* v : s.findComponents<TrafficSystemVehicle>()) cars_.emplace_back(v);
+  const std::vector<TraficLightController*> all = s.findComponents<TraficLightController>();
   if (watched_.empty())
-    for (TraficLightController* l : s.findComponents<TraficLightController>()) watched_.push_back({l, 0.f, false});
+    for (TraficLightController* l : all) watched_.push_back({l, 0.f, false});
   if (route.empty()) return;
   struct Line {
     TraficLightController* light;
@@ -123,7 +124,7 @@ void RoadSense::setRoute(engine::Scene& s, const RouteFollower& route) {
     float reach;  // how far from its middle the route may cross it
   };
   std::vector<Line> lights;
-  for (TraficLightController* l : s.findComponents<TraficLightController>()) {
+  for (TraficLightController* l : all) {
     Line x{l, Vec3(0.f), Vec3(0.f), 0.f};
     float half = 0.f;
     x.at = stopLine(*l, &x.heading, &half);
@@ -132,7 +133,6 @@ void RoadSense::setRoute(engine::Scene& s, const RouteFollower& route) {
   }
   // Every pass of the route over a line, going its way: each segment against the
   // lines near it (a route runs past thousands of points and dozens of lights).
-  std::vector<std::pair<size_t, LineOnRoute>> found;  // with the light's place, for a fixed order
   const auto& pts = route.points();
   for (size_t i = 0; i + 1 < pts.size(); ++i) {
     const Vec3 a = pts[i], d = pts[i + 1] - a;
@@ -141,8 +141,7 @@ void RoadSense::setRoute(engine::Scene& s, const RouteFollower& route) {
     const Vec3 dir = d / len;
     const float loX = std::min(a.x, a.x + d.x), hiX = std::max(a.x, a.x + d.x);
     const float loZ = std::min(a.z, a.z + d.z), hiZ = std::max(a.z, a.z + d.z);
-    for (size_t k = 0; k < lights.size(); ++k) {
-      const Line& x = lights[k];
+    for (const Line& x : lights) {
       if (x.at.x < loX - x.reach || x.at.x > hiX + x.reach || x.at.z < loZ - x.reach || x.at.z > hiZ + x.reach)
         continue;
       if (dir.x * x.heading.x + dir.z * x.heading.z < 0.7f) continue;
@@ -153,11 +152,9 @@ void RoadSense::setRoute(engine::Scene& s, const RouteFollower& route) {
       const float t = s0 / (s0 - s1);
       const Vec3 q = a + d * t;
       if (flat(q - x.at) > x.reach) continue;
-      found.push_back({k, {x.light, route.arcLength(i) + len * t}});
+      lines_.push_back({x.light, route.arcLength(i) + len * t});
     }
   }
-  std::stable_sort(found.begin(), found.end(), [](const auto& p, const auto& q) { return p.first < q.first; });
-  for (const auto& f : found) lines_.push_back(f.second);
   std::stable_sort(lines_.begin(), lines_.end(), [](const LineOnRoute& a, const LineOnRoute& b) { return a.arc < b.arc; });
 }
 
