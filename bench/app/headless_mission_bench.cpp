@@ -15,6 +15,7 @@
 #include "app/autopilot.hpp"
 #include "app/setup.hpp"
 #include "engine/engine.hpp"
+#include "engine/platform/host.hpp"
 #include "engine/resources.hpp"
 #include "engine/scene.hpp"
 #include "engine/scene_object.hpp"
@@ -89,6 +90,7 @@ static void BM_HeadlessAutopilotMission(benchmark::State& state) {
   state.counters["goal_x"] = 500;
   state.counters["traffic"] = traffic ? 1 : 0;
   state.counters["traffic_goal_x"] = 150;
+  state.SetLabel(std::string("allocator: ") + engine::memoryAllocator());
 }
 BENCHMARK(BM_HeadlessAutopilotMission)
     ->ArgsProduct({{0, 1}, {1, 0}})

@@ -16,6 +16,10 @@
 #include <emscripten.h>
 #endif
 
+#if defined(STOPLINE_COMPACT_ALLOCATOR)
+#include <mimalloc.h>
+#endif
+
 namespace engine {
 
 #if defined(__EMSCRIPTEN__)
@@ -80,6 +84,16 @@ unsigned countCores() {
   return cores;
 }
 }  // namespace
+
+const char* memoryAllocator() {
+#if defined(STOPLINE_COMPACT_ALLOCATOR)
+  // Asked of a block from plain new: a library loaded ahead of it could still take malloc.
+  const auto probe = std::make_unique<char>();
+  return mi_is_in_heap_region(probe.get()) ? "mimalloc" : "system";
+#else
+  return "system";
+#endif
+}
 
 unsigned hostCores() {
   static const unsigned cores = countCores();  // the host does not change under a running game

@@ -29,6 +29,10 @@ void persistFiles();
 // bounded by the process's CPU affinity and by its container's CPU quota.
 unsigned hostCores();
 
+// The allocator behind new and malloc in this process: "mimalloc" where the
+// build links it (it then serves every allocation), else "system".
+const char* memoryAllocator();
+
 // Seconds since the page was opened, for start-up timings; negative where the
 // host does not count it (a desktop process reads its own start time).
 double hostSecondsSinceOpen();

@@ -1,7 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+
+#if defined(STOPLINE_COMPACT_ALLOCATOR)
+#include <mimalloc.h>
+#endif
+
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
+#include "engine/platform/host.hpp"
 #include "engine/routine.hpp"
 #include "engine/scene.hpp"
 #include "engine/scene_manager.hpp"
@@ -281,3 +291,19 @@ TEST_F(LifecycleTest, ChildrenKeepTheirOrderAndPlacesThroughRemovals) {
   EXPECT_EQ(kept.front()->transform().siblingIndex(), 1u);
   EXPECT_EQ(parent.transform().children().size(), kept.size());
 }
+
+#if defined(STOPLINE_COMPACT_ALLOCATOR)
+// The allocator is linked, not preloaded: a change in link order could leave
+// malloc with the system again, silently costing the load a third.
+TEST(AllocatorTest, TheLinkedAllocatorServesNewAndMallocAcrossThreads) {
+  EXPECT_STREQ(memoryAllocator(), "mimalloc");
+  void* fromMalloc = std::malloc(48);
+  EXPECT_TRUE(mi_is_in_heap_region(fromMalloc));
+  // A block made on one thread and freed on another, as the loader's workers do.
+  std::unique_ptr<std::string> made;
+  std::thread([&] { made = std::make_unique<std::string>(200, 'x'); }).join();
+  EXPECT_TRUE(mi_is_in_heap_region(made.get()));
+  made.reset();
+  std::free(fromMalloc);
+}
+#endif
