@@ -15,7 +15,44 @@ namespace engine {
 
 namespace {
 bool isIdentity(const Quat& q) { return q.w == 1.f && q.x == 0.f && q.y == 0.f && q.z == 0.f; }
+
+// Writes a freshly made component: what a field reads as when the file leaves it
+// out. Its references are null; an asset it holds can never equal a written
+// one, so such a field is always written.
+class DefaultsWriter : public FieldWriter {
+ public:
+  explicit DefaultsWriter(const Registry& r) : registry_(r) {}
+  int64_t idOf(const SceneObject*) override { return -1; }
+  int64_t idOf(const Component*) override { return -1; }
+  Json assetRef(const std::string& kind, const std::shared_ptr<void>& asset) override {
+    return asset ? Json{{"made with the component", kind}} : Json();
+  }
+  const Registry& registry() const override { return registry_; }
+
+ private:
+  const Registry& registry_;
+};
 }  // namespace
+
+const Json& SceneWriter::defaultsOf(const TypeInfo& type) {
+  auto [it, fresh] = defaults_.try_emplace(&type, Json::object());
+  if (!fresh || !type.create) return it->second;
+  std::unique_ptr<Component> made;
+  try {
+    made = type.create();
+  } catch (const std::exception&) {
+    return it->second;  // nothing to compare with: every field is written
+  }
+  DefaultsWriter w(registry_);
+  for (const FieldInfo& f : type.fields) {
+    try {
+      it->second[f.name] = f.write(*made, w);
+    } catch (const std::exception&) {
+      // written, whatever it holds
+    }
+  }
+  return it->second;
+}
 
 SceneWriter::SceneWriter(const Registry& registry, Mode mode) : registry_(registry), mode_(mode) {}
 
@@ -57,9 +94,13 @@ Json SceneWriter::writeObject(const SceneObject& o) {
     Json cj{{"id", componentIds_.at(&c)}, {"type", c.type()->name}};
     if (!c.enabled()) cj["enabled"] = false;
     Json fields = Json::object();
+    const Json& defaults = defaultsOf(*c.type());
     for (const FieldInfo& f : c.type()->fields) {
       try {
-        fields[f.name] = f.write(c, *this);
+        Json v = f.write(c, *this);
+        // A field left out reads as the freshly made component has it.
+        if (auto d = defaults.find(f.name); d != defaults.end() && *d == v) continue;
+        fields[f.name] = std::move(v);
       } catch (const std::exception& e) {
         throw SceneFileError(o.path() + ": component " + c.type()->name + ": field '" + f.name + "': " + e.what());
       }

@@ -29,6 +29,8 @@ class SceneWriter : public FieldWriter {
  private:
   void assignIds(const SceneObject& o);
   Json writeObject(const SceneObject& o);
+  // Each field of the type as a freshly made component writes it.
+  const Json& defaultsOf(const TypeInfo& type);
 
   const Registry& registry_;
   Mode mode_;
@@ -40,6 +42,7 @@ class SceneWriter : public FieldWriter {
   std::unordered_map<const Component*, int64_t> externalComponents_;
   std::map<std::pair<std::string, const void*>, int64_t> assetIds_;
   Json assets_ = Json::object();
+  std::unordered_map<const TypeInfo*, Json> defaults_;
   SceneLinks links_;
 };
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/json_text.hpp"
+#include "engine/physics/collider.hpp"
 #include "engine/scene_file.hpp"
 #include "engine/scene_manager.hpp"
 #include "tests/engine/scene_test_types.hpp"
@@ -405,6 +406,27 @@ TEST_F(SceneFileTest, WrittenSceneReadsBackTheSame) {
   EXPECT_EQ(p->target.get(), depot);  // points into the copy, not the original
   EXPECT_EQ(p->buddy.get(), depot->component<Part>());
   EXPECT_EQ(p->paint, depot->component<Part>()->paint);
+}
+
+// A field as a fresh component has it is left out, whatever that value is (zero
+// or not); one that differs is written even when it is zero.
+TEST_F(SceneFileTest, FieldsAtTheirTypesDefaultAreLeftOutAndReadBackTheSame) {
+  build(R"({"format": 1, "objects": [
+    {"name": "Plain", "components": [{"type": "BoxCollider"}, {"type": "Part", "fields": {"count": 3}}]},
+    {"name": "Slick", "components": [{"type": "BoxCollider", "fields": {"friction": 0.0, "size": [2, 1, 1]}}]}]})");
+  const Json written = writeScene(*scene);
+  const Json& plain = written["objects"][0]["components"];
+  EXPECT_FALSE(plain[0].contains("fields")) << plain[0].dump();
+  EXPECT_EQ(plain[1]["fields"], Json::parse(R"({"count": 3})"));
+  const Json& slick = written["objects"][1]["components"][0]["fields"];
+  EXPECT_EQ(slick, Json::parse(R"({"friction": 0.0, "size": [2.0, 1.0, 1.0]})"));
+
+  Scene copy("copy");
+  buildScene(copy, SceneDocument{"written", written});
+  EXPECT_EQ(writeScene(copy), written);
+  EXPECT_FLOAT_EQ(copy.findObject("Plain")->component<BoxCollider>()->friction, BoxCollider().friction);
+  EXPECT_EQ(copy.findObject("Plain")->component<Part>()->count, 3);
+  EXPECT_EQ(copy.findObject("Slick")->component<BoxCollider>()->friction, 0.f);
 }
 
 TEST_F(SceneFileTest, SavedFileLoadsThroughTheSceneManager) {
