@@ -53,9 +53,81 @@ struct FlatObject {
 struct FlatComponent {
   const Json* json;
   size_t owner;
-  const TypeInfo* type = nullptr;
+  Keys<kComponentKeys.size()> keys;
+  const TypeInfo* type = nullptr;  // looked up with the keys; null for an unknown type
   Component* component = nullptr;
   const Json* fields = nullptr;  // found when the component is made
+};
+
+// Flattening the object tree depth first, as `objects` and `components` lists:
+// an object's parent and a component's owner are indices into `objects`.
+// Objects at the top of `roots` get `parent`. Stops at the first object that is
+// not well formed, which is then the last one in `objects`.
+enum class FlatFault { none, notAnObject, componentsNotAList, childrenNotAList };
+constexpr const char* kFlatFaults[] = {"", "an object is a JSON object", "\"components\" must be a list",
+                                       "\"children\" must be a list"};
+
+FlatFault flatten(const Json* const* roots, size_t count, int parent, bool followRootChildren,
+                  const Registry& registry, std::vector<FlatObject>& objects,
+                  std::vector<FlatComponent>& components) {
+  struct Item {
+    const Json* json;
+    int parent;
+  };
+  std::vector<Item> stack;
+  for (size_t r = count; r-- > 0;) stack.push_back({roots[r], parent});
+  const size_t first = objects.size();  // followRootChildren is for a lone root
+  while (!stack.empty()) {
+    Item item = stack.back();
+    stack.pop_back();
+    const size_t self = objects.size();
+    objects.push_back({item.json, item.parent, Keys(*item.json, kObjectKeys)});
+    if (!item.json->is_object()) return FlatFault::notAnObject;
+    const auto& keys = objects.back().keys;
+    if (const Json* c = keys.at[kComponents]) {
+      if (!c->is_array()) return FlatFault::componentsNotAList;
+      for (const Json& cj : *c) {
+        FlatComponent& fc = components.emplace_back(FlatComponent{&cj, self, Keys(cj, kComponentKeys)});
+        if (const Json* t = fc.keys.at[kType]; t && t->is_string()) fc.type = registry.find(t->get_ref<const std::string&>());
+      }
+    }
+    if (const Json* ch = keys.at[kChildren]) {
+      if (!ch->is_array()) return FlatFault::childrenNotAList;
+      if (!followRootChildren && self == first) continue;
+      for (auto it = ch->rbegin(); it != ch->rend(); ++it) stack.push_back({&*it, static_cast<int>(self)});
+    }
+  }
+  return FlatFault::none;
+}
+
+// Ids as the writer gives them (1, 2, 3... shared by objects and components) are
+// looked up in a plain list; others, as hand-written files may have, in a map.
+template <class T>
+class IdTable {
+ public:
+  void reserveDense(size_t n) { dense_.assign(n, nullptr); }
+  bool add(int64_t id, T* value) {
+    if (id >= 0 && static_cast<uint64_t>(id) < dense_.size()) {
+      T*& slot = dense_[static_cast<size_t>(id)];
+      if (slot) return false;
+      slot = value;
+      return true;
+    }
+    return sparse_.emplace(id, value).second;
+  }
+  T* find(int64_t id) const {
+    if (id >= 0 && static_cast<uint64_t>(id) < dense_.size()) return dense_[static_cast<size_t>(id)];
+    auto it = sparse_.find(id);
+    return it == sparse_.end() ? nullptr : it->second;
+  }
+  void clear() {
+    dense_.clear();
+    sparse_.clear();
+  }
+
+ private:
+  std::vector<T*> dense_;
+  std::unordered_map<int64_t, T*> sparse_;
 };
 
 // A field codec's complaint, with where it happened.
@@ -234,12 +306,12 @@ class SceneBuilder::Impl : public FieldReader {
 
   // FieldReader
   SceneObject* objectById(int64_t id) override {
-    if (auto it = objectIds_.find(id); it != objectIds_.end()) return it->second;
+    if (SceneObject* o = objectIds_.find(id)) return o;
     if (auto it = links_.objects.find(id); it != links_.objects.end()) return it->second.get();
     return nullptr;
   }
   Component* componentById(int64_t id) override {
-    if (auto it = componentIds_.find(id); it != componentIds_.end()) return it->second;
+    if (Component* c = componentIds_.find(id)) return c;
     if (auto it = links_.components.find(id); it != links_.components.end()) return it->second.get();
     return nullptr;
   }
@@ -352,30 +424,97 @@ class SceneBuilder::Impl : public FieldReader {
     }
     auto objs = j.find("objects");
     if (objs == j.end() || !objs->is_array()) fail(src + ": \"objects\" must be a list");
-    struct Item {
-      const Json* json;
-      int parent;
+    if (!flattenShared(*objs)) {
+      // Alone, so that the first fault in file order is the one reported.
+      objects_.clear();
+      components_.clear();
+      std::vector<const Json*> roots;
+      for (const Json& o : *objs) roots.push_back(&o);
+      const FlatFault f = flatten(roots.data(), roots.size(), -1, true, registry_, objects_, components_);
+      if (f != FlatFault::none) fail(describe(objects_.size() - 1, "", kFlatFaults[static_cast<int>(f)]));
+    }
+    // The writer numbers objects and components together from 1.
+    objectIds_.reserveDense(objects_.size() + components_.size() + 1);
+    componentIds_.reserveDense(objects_.size() + components_.size() + 1);
+  }
+
+  // A city-sized tree is flattened by several threads, a share of the top-level
+  // objects (or of a big one's children) each, and joined in file order. False
+  // when it is not worth it or a share met a fault.
+  bool flattenShared(const Json& objs) {
+    constexpr size_t kShare = 512;  // objects per share, about
+    size_t total = 0;
+    for (const Json& o : objs)
+      if (auto ch = o.find("children"); o.is_object() && ch != o.end() && ch->is_array()) total += ch->size();
+    const unsigned threads = kHostThreads ? std::min(hostCores(), 8u) : 1u;
+    if (threads < 2 || total < 4 * kShare) return false;
+    struct Share {
+      std::vector<const Json*> roots;
+      int splitRoot = -1;  // the share of children of this (share index) root, or -1
+      bool followRootChildren = true;
+      std::vector<FlatObject> objects;
+      std::vector<FlatComponent> components;
+      FlatFault fault = FlatFault::none;
     };
-    std::vector<Item> stack;
-    for (auto it = objs->rbegin(); it != objs->rend(); ++it) stack.push_back({&*it, -1});
-    while (!stack.empty()) {
-      Item item = stack.back();
-      stack.pop_back();
-      const size_t self = objects_.size();
-      objects_.push_back({item.json, item.parent, Keys(*item.json, kObjectKeys)});
-      if (!item.json->is_object()) fail(describe(self, "", "an object is a JSON object"));
-      const auto& keys = objects_.back().keys;
-      if (const Json* c = keys.at[kComponents]) {
-        if (!c->is_array()) fail(describe(self, "", "\"components\" must be a list"));
-        for (const Json& cj : *c) components_.push_back({&cj, self});
+    std::deque<Share> shares;
+    for (const Json& o : objs) {
+      auto ch = o.is_object() ? o.find("children") : o.end();
+      if (ch != o.end() && ch->is_array() && ch->size() > kShare) {
+        const int root = static_cast<int>(shares.size());
+        shares.push_back({{&o}, -1, false});
+        for (size_t i = 0; i < ch->size(); i += kShare) {
+          Share& sh = shares.emplace_back();
+          sh.splitRoot = root;
+          for (size_t k = i; k < std::min(ch->size(), i + kShare); ++k) sh.roots.push_back(&(*ch)[k]);
+        }
+        continue;
       }
-      if (const Json* ch = keys.at[kChildren]) {
-        if (!ch->is_array()) fail(describe(self, "", "\"children\" must be a list"));
-        for (auto it = ch->rbegin(); it != ch->rend(); ++it) stack.push_back({&*it, static_cast<int>(self)});
+      if (shares.empty() || shares.back().splitRoot >= 0 || !shares.back().followRootChildren ||
+          shares.back().roots.size() >= kShare / 8)
+        shares.emplace_back();
+      shares.back().roots.push_back(&o);
+    }
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+      for (size_t i; (i = next.fetch_add(1)) < shares.size();) {
+        Share& sh = shares[i];
+        try {
+          sh.fault = flatten(sh.roots.data(), sh.roots.size(), sh.splitRoot >= 0 ? -2 : -1,
+                             sh.followRootChildren, registry_, sh.objects, sh.components);
+        } catch (...) {
+          sh.fault = FlatFault::notAnObject;  // out of memory: the lone pass meets it again
+        }
+      }
+    };
+    {
+      std::vector<std::thread> helpers;
+      for (unsigned t = 1; t < std::min<size_t>(threads, shares.size()); ++t) helpers.emplace_back(work);
+      work();
+      for (auto& h : helpers) h.join();
+    }
+    size_t objectCount = 0, componentCount = 0;
+    for (const Share& sh : shares) {
+      if (sh.fault != FlatFault::none) return false;
+      objectCount += sh.objects.size();
+      componentCount += sh.components.size();
+    }
+    objects_.reserve(objectCount);
+    components_.reserve(componentCount);
+    std::vector<size_t> base(shares.size());
+    for (size_t i = 0; i < shares.size(); ++i) {
+      Share& sh = shares[i];
+      base[i] = objects_.size();
+      const int outer = sh.splitRoot >= 0 ? static_cast<int>(base[static_cast<size_t>(sh.splitRoot)]) : -1;
+      for (FlatObject& fo : sh.objects) {
+        fo.parent = fo.parent == -2 ? outer : fo.parent < 0 ? -1 : fo.parent + static_cast<int>(base[i]);
+        objects_.push_back(fo);
+      }
+      for (FlatComponent& fc : sh.components) {
+        fc.owner += base[i];
+        components_.push_back(fc);
       }
     }
-    objectIds_.reserve(objects_.size());
-    componentIds_.reserve(components_.size());
+    return true;
   }
 
   // Files of the asset table start loading on workers while the objects are made.
@@ -421,7 +560,7 @@ class SceneBuilder::Impl : public FieldReader {
 
     if (const Json* id = keys.at[kId]) {
       if (!id->is_number_integer()) failAt(i, "id", "expected an integer");
-      if (!objectIds_.emplace(id->get<int64_t>(), &o).second)
+      if (!objectIds_.add(id->get<int64_t>(), &o))
         failAt(i, "id", "object id " + id->dump() + " is used twice");
     }
     if (const Json* t = keys.at[kTag]) {
@@ -464,12 +603,12 @@ class SceneBuilder::Impl : public FieldReader {
     const Json& j = *fc.json;
     const size_t i = fc.owner;
     if (!j.is_object()) failAt(i, "", "a component is a JSON object");
-    const Keys keys(j, kComponentKeys);
+    const auto& keys = fc.keys;
     if (keys.unknown) failAt(i, "component", "unknown key '" + *keys.unknown + "'");
     const Json* t = keys.at[kType];
     if (!t || !t->is_string()) failAt(i, "component", "needs a \"type\"");
     const std::string& typeName = t->get_ref<const std::string&>();
-    const TypeInfo* type = registry_.find(typeName);
+    const TypeInfo* type = fc.type;
     if (!type) failAt(i, "component " + typeName, "unknown component type '" + typeName + "'");
     if (!type->create) failAt(i, "component " + typeName, "type '" + typeName + "' cannot be created");
     std::unique_ptr<Component> c = type->create();
@@ -484,7 +623,7 @@ class SceneBuilder::Impl : public FieldReader {
     fc.component = &o.addComponent(std::move(c), type->type);
     if (const Json* id = keys.at[kComponentId]) {
       if (!id->is_number_integer()) failAt(i, "component " + typeName + ": id", "expected an integer");
-      if (!componentIds_.emplace(id->get<int64_t>(), fc.component).second)
+      if (!componentIds_.add(id->get<int64_t>(), fc.component))
         failAt(i, "component " + typeName + ": id", "component id " + id->dump() + " is used twice");
     }
   }
@@ -523,8 +662,8 @@ class SceneBuilder::Impl : public FieldReader {
   std::vector<FlatObject> objects_;
   std::vector<FlatComponent> components_;
   std::vector<SceneObject*> roots_;
-  std::unordered_map<int64_t, SceneObject*> objectIds_;
-  std::unordered_map<int64_t, Component*> componentIds_;
+  IdTable<SceneObject> objectIds_;
+  IdTable<Component> componentIds_;
   std::map<AssetKey, const Json*> assetTable_;
   std::shared_ptr<void> preloaded_;  // for the entry being read
   // Last: its workers stop before anything they might still be reading goes.

@@ -3,6 +3,8 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <tuple>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -427,6 +429,64 @@ TEST_F(SceneFileTest, FieldsAtTheirTypesDefaultAreLeftOutAndReadBackTheSame) {
   EXPECT_FLOAT_EQ(copy.findObject("Plain")->component<BoxCollider>()->friction, BoxCollider().friction);
   EXPECT_EQ(copy.findObject("Plain")->component<Part>()->count, 3);
   EXPECT_EQ(copy.findObject("Slick")->component<BoxCollider>()->friction, 0.f);
+}
+
+// A tree big enough to be flattened in shares builds as one read in file order
+// would, and its first fault in file order is the one reported.
+TEST_F(SceneFileTest, ABigTreeBuildsInFileOrderAndReportsItsFirstFault) {
+  constexpr int kChildren = 3000;
+  auto bigTree = [&](int badAt, int alsoBadAt) {
+    Json children = Json::array();
+    for (int i = 0; i < kChildren; ++i) {
+      Json grand{{"id", 10 + 2 * i + 1}, {"name", "G_" + std::to_string(i)}};
+      // Forward references, across shares: each grandchild's part names the next child.
+      grand["components"] = Json::array({{{"type", "Part"}, {"fields", {{"count", i}, {"target", {{"object", 10 + 2 * ((i + 1) % kChildren)}}}}}}});
+      if (i == badAt) grand["components"] = 7;
+      if (i == alsoBadAt) grand["children"] = "none";
+      children.push_back({{"id", 10 + 2 * i}, {"name", "C_" + std::to_string(i)}, {"children", {grand}}});
+    }
+    Json doc{{"format", 1}};
+    doc["objects"] = Json::array({{{"name", "Before"}}, {{"name", "Big"}, {"children", children}}, {{"name", "After"}}});
+    return doc.dump();
+  };
+  std::vector<SceneObject*> roots = build(bigTree(-1, -1));
+  ASSERT_EQ(roots.size(), 3u);
+  EXPECT_EQ(roots[0]->name(), "Before");
+  EXPECT_EQ(roots[2]->name(), "After");
+  const Transform& big = roots[1]->transform();
+  ASSERT_EQ(big.childCount(), static_cast<size_t>(kChildren));
+  for (int i : {0, 511, 512, 1999, kChildren - 1}) {
+    SCOPED_TRACE(i);
+    SceneObject& child = big.children()[static_cast<size_t>(i)]->object();
+    EXPECT_EQ(child.name(), "C_" + std::to_string(i));
+    ASSERT_EQ(child.transform().childCount(), 1u);
+    const Part* part = child.transform().children()[0]->object().component<Part>();
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->count, i);
+    ASSERT_TRUE(part->target);
+    EXPECT_EQ(part->target->name(), "C_" + std::to_string((i + 1) % kChildren));
+  }
+  // Objects are made in file order: depth first.
+  const auto& all = scene->objects();
+  const auto at = [&](const std::string& n) {
+    return std::find_if(all.begin(), all.end(), [&](const auto& o) { return o->name() == n; }) - all.begin();
+  };
+  EXPECT_LT(at("Before"), at("Big"));
+  EXPECT_EQ(at("C_1000") + 1, at("G_1000"));
+  EXPECT_LT(at("G_2999"), at("After"));
+
+  for (auto [bad, alsoBad, expected] : {std::tuple{2500, 1000, "'Big/C_1000/G_1000': \"children\" must be a list"},
+                                        std::tuple{700, 2900, "'Big/C_700/G_700': \"components\" must be a list"}}) {
+    SCOPED_TRACE(expected);
+    Scene other("other");
+    try {
+      buildScene(other, parseSceneText(bigTree(bad, alsoBad), "big.json"));
+      ADD_FAILURE() << "a faulty tree was built";
+    } catch (const SceneFileError& e) {
+      EXPECT_EQ(std::string(e.what()), std::string("big.json: object ") + expected);
+    }
+    EXPECT_TRUE(other.objects().empty());
+  }
 }
 
 TEST_F(SceneFileTest, SavedFileLoadsThroughTheSceneManager) {
