@@ -84,6 +84,8 @@ class Component : public Tracked {
   bool lastLive_ = false;
   static constexpr uint8_t kSkipFrame = 1, kSkipPhysicsStep = 2, kSkipLateFrame = 4, kSkipGui = 8;
   uint8_t skipHooks_ = 0;  // last reported enabled-and-active state, for onEnable/onDisable
+  static constexpr uint8_t kSkipAll = kSkipFrame | kSkipPhysicsStep | kSkipLateFrame | kSkipGui;
+  uint64_t sceneOrder_ = 0;  // place in its scene's order of components, for the hook lists
 };
 
 // `c` as a T, or null: dynamic_cast with its answer remembered per dynamic type. The

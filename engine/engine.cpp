@@ -35,7 +35,7 @@ Engine::~Engine() {
   scenes_.reset();
   timers_.clear();
   routines_.clear();
-  systems_.clear();
+  removeSystems();
 }
 
 Engine& Engine::get() {
@@ -52,7 +52,7 @@ void Engine::reset() {
   scenes_->clearLoadedListeners();
   timers_.clear();
   routines_.clear();
-  systems_.clear();
+  removeSystems();
   clock_.reset();
   layers_.clear();
   quit_ = false;

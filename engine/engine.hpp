@@ -1,6 +1,7 @@
 #pragma once
 // The one engine context: clock, registry, scenes and the platform systems.
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,18 +52,34 @@ class Engine {
   // The scene that frames run on (owned by the scene manager).
   Scene* activeScene();
 
-  // Systems, in the order they were added.
+  // Systems, in the order they were added. Components ask for theirs every
+  // frame: the answer is kept until the list of systems changes.
   template <class T> T* system() const {
-    for (auto& s : systems_)
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
-    return nullptr;
+    thread_local struct {
+      uint64_t generation = 0;
+      T* found = nullptr;
+    } kept;
+    if (kept.generation != systemsGeneration_) {
+      kept.found = nullptr;
+      for (auto& s : systems_)
+        if (auto* t = dynamic_cast<T*>(s.get())) {
+          kept.found = t;
+          break;
+        }
+      kept.generation = systemsGeneration_;
+    }
+    return kept.found;
   }
   template <class T> T& addSystem(std::unique_ptr<T> s) {
     T& ref = *s;
     systems_.push_back(std::move(s));
+    ++systemsGeneration_;
     return ref;
   }
-  void removeSystems() { systems_.clear(); }
+  void removeSystems() {
+    systems_.clear();
+    ++systemsGeneration_;
+  }
 
   // One frame of `realDelta` wall seconds, in the documented order.
   void frame(double realDelta);
@@ -87,6 +104,7 @@ class Engine {
   std::unique_ptr<Resources> resources_;
   std::unique_ptr<SettingsStore> settings_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
+  uint64_t systemsGeneration_ = 1;  // changes with systems_
   bool quit_ = false;
   bool headless_ = true;
   void showNotice();

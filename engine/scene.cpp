@@ -34,6 +34,7 @@ SceneObject& Scene::createObject(std::string name, Transform* parent) {
 
 void Scene::registerComponent(Component& c) {
   components_.push_back(&c);
+  c.sceneOrder_ = nextOrder_++;
   hookListsDirty_ = true;
   addToTypeCache(c);
   pendingStart_.push_back(&c);
@@ -284,6 +285,7 @@ void Scene::runStarts() {
     }
     c->started_ = true;
     // The hook lists hold started components only: this one joins them in scene order.
+    joining_.push_back(c);
     hookListsDirty_ = true;
     callHook(*c, &Component::onStart);
   }
@@ -292,14 +294,30 @@ void Scene::runStarts() {
 void Scene::rebuildHookLists() {
   static constexpr uint8_t bits[kSlotCount] = {Component::kSkipFrame, Component::kSkipPhysicsStep,
                                                Component::kSkipLateFrame, Component::kSkipGui};
+  auto byOrder = [](const Component* a, const Component* b) { return a->sceneOrder_ < b->sceneOrder_; };
+  if (hookedStale_) {
+    hooked_.clear();
+    for (Component* c : components_)
+      if (c->started_) hooked_.push_back(c);
+    joining_.clear();
+    hookedStale_ = false;
+  } else if (!joining_.empty()) {
+    std::sort(joining_.begin(), joining_.end(), byOrder);
+    std::vector<Component*> merged;
+    merged.reserve(hooked_.size() + joining_.size());
+    std::merge(hooked_.begin(), hooked_.end(), joining_.begin(), joining_.end(), std::back_inserter(merged), byOrder);
+    hooked_.swap(merged);
+    joining_.clear();
+  }
+  // Thousands wait unstarted on inactive objects (other buses, templates), and
+  // thousands more (colliders, waypoints) have no hooks: neither costs the passes.
+  hooked_.erase(std::remove_if(hooked_.begin(), hooked_.end(),
+                               [](const Component* c) { return (c->skipHooks_ & Component::kSkipAll) == Component::kSkipAll; }),
+                hooked_.end());
   for (auto& l : hookLists_) l.clear();
-  // Thousands wait unstarted on inactive objects (other buses, templates): left out
-  // until they start, they cost the passes nothing.
-  for (Component* c : components_) {
-    if (!c->started_) continue;
+  for (Component* c : hooked_)
     for (int h = 0; h < kSlotCount; ++h)
       if (!(c->skipHooks_ & bits[h])) hookLists_[h].push_back(c);
-  }
   hookListsDirty_ = false;
 }
 
@@ -348,7 +366,10 @@ void Scene::adopt(Scene& from, SceneObject& root) {
   for (auto it = from.objects_.begin(); it != from.objects_.end();) {
     if (moving.count(it->get())) {
       (*it)->scene_ = this;
-      for (auto& c : (*it)->components_) components_.push_back(c.get());
+      for (auto& c : (*it)->components_) {
+        components_.push_back(c.get());
+        c->sceneOrder_ = nextOrder_++;
+      }
       objects_.push_back(std::move(*it));
       it = from.objects_.erase(it);
     } else {

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -124,6 +125,7 @@ class Scene {
   template <class Gone> void componentsChanged(Gone gone) {
     hookListsDirty_ = true;
     ++removalCount_;
+    for (auto* v : {&hooked_, &joining_}) v->erase(std::remove_if(v->begin(), v->end(), gone), v->end());
     for (auto& [type, l] : typeCache_) {
       size_t k = 0;
       for (size_t i = 0; i < l.components.size(); ++i)
@@ -137,10 +139,18 @@ class Scene {
   }
   void componentsChanged() {
     hookListsDirty_ = true;
+    hookedStale_ = true;
     ++removalCount_;
     typeCache_.clear();
   }
   std::vector<Component*> hookLists_[kSlotCount];
+  // The started components with a hook still to call, in scene order, and those
+  // started since the lists were last made: a rebuild walks these, not the
+  // tens of thousands of components with no hooks at all.
+  std::vector<Component*> hooked_;
+  std::vector<Component*> joining_;
+  bool hookedStale_ = false;  // made afresh from components_ (components came from another scene)
+  uint64_t nextOrder_ = 1;
   // A new component joins the per-type lists already made.
   void addToTypeCache(Component& c) {
     for (auto& [type, l] : typeCache_)

@@ -58,6 +58,45 @@ TEST_F(LifecycleTest, HookOrderAcrossFirstFrames) {
   EXPECT_EQ(gLog, (std::vector<std::string>{"a.start", "a.frame", "a.late", "a.frame", "a.late"}));
 }
 
+// However late or in whatever order components start, and whatever leaves or
+// joins in between, the frame passes call them in the scene's order.
+TEST_F(LifecycleTest, HooksRunInSceneOrderWhateverOrderComponentsStartIn) {
+  std::vector<SceneObject*> objs;
+  for (const char* n : {"a", "b", "c", "d"}) {
+    objs.push_back(&scene->createObject(n));
+    objs.back()->setActive(false);
+    objs.back()->addComponent<Probe>(n);
+    scene->createObject(std::string(n) + "-quiet").addComponent<Component>();  // never has a hook to call
+  }
+  auto frames = [&] {
+    gLog.clear();
+    frame();
+    std::vector<std::string> f;
+    for (const auto& l : gLog)
+      if (l.ends_with(".frame")) f.push_back(l.substr(0, 1));
+    return f;
+  };
+  frame();
+  objs[2]->setActive(true);
+  EXPECT_EQ(frames(), (std::vector<std::string>{"c"}));
+  objs[3]->setActive(true);
+  objs[0]->setActive(true);
+  EXPECT_EQ(frames(), (std::vector<std::string>{"a", "c", "d"}));
+  scene->destroy(*objs[2]);
+  objs[1]->setActive(true);
+  EXPECT_EQ(frames(), (std::vector<std::string>{"a", "b", "d"}));
+  // Carried into the next scene, as the kept objects are on a load: its hooks go on.
+  auto next = std::make_unique<Scene>("next");
+  auto& kept = next->createObject("e");
+  kept.addComponent<Probe>("e");
+  Scene& nextScene = *next;
+  nextScene.adopt(*scene, *objs[0]);
+  Engine::get().scenes().setActive(std::move(next));
+  scene = &nextScene;
+  frame();
+  EXPECT_EQ(frames(), (std::vector<std::string>{"e", "a"}));
+}
+
 TEST_F(LifecycleTest, InactiveObjectsGetNoHooksUntilActivated) {
   auto& parent = scene->createObject("P");
   auto& child = scene->createObject("C", &parent.transform());
