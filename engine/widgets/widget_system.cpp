@@ -129,18 +129,22 @@ void WidgetSystem::collect(Transform& t, int parent) {
     if (k & (kGraphic | kSelectable | kStrip)) parts_.push_back({&c, k});
   }
   n.partsEnd = uint32_t(parts_.size());
+  const bool parentGroup = parent >= 0 && nodes_[size_t(parent)].groupFrame;
+  n.groupFrame = n.rect ? enabledGroup(n.group) != nullptr : parentGroup;
+  n.sized = parentGroup || (n.fitter && n.fitter->enabled());
   nodes_.push_back(n);
   for (Transform* c : t.children())
     if (c->object().activeSelf()) collect(*c, i);
   nodes_[size_t(i)].end = int(nodes_.size());
 }
 
-// Preferred sizes, children before parents (the list backwards).
+// Preferred sizes, children before parents (the list backwards). Only groups and
+// fitters read them, so a text nobody sizes by is not measured.
 void WidgetSystem::measureNodes(int begin, int end, Font* font) {
   for (int i = end - 1; i >= begin; --i) {
     const Node& n = nodes_[size_t(i)];
     LayoutRect* r = n.rect;
-    if (!r) continue;
+    if (!r || !n.sized) continue;
     if (LayoutGroup* g = enabledGroup(n.group)) {
       Vec2 sum(0.f), mx(0.f);
       int count = 0;

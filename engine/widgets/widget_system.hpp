@@ -105,6 +105,8 @@ class WidgetSystem : public EngineSystem {
     int parent = -1;  // -1: the canvas
     int end = 0;      // one past its last descendant
     uint32_t partsBegin = 0, partsEnd = 0;  // its graphics, selectables and strips
+    bool groupFrame = false;  // a layout group places its children
+    bool sized = false;       // its preferred size is read (by a group or its fitter)
   };
   struct Part {
     Component* c = nullptr;
