@@ -49,6 +49,9 @@ class LayoutRect : public Component {
   Vec2 parentSize_{0.f};
   glm::mat3 toCanvas_{1.f};
   bool placedByGroup_ = false;
+  // The local rotation last laid out with, and its turn about z (identity: none).
+  Quat turnSeen_{1.f, 0.f, 0.f, 0.f};
+  float turnCos_ = 1.f, turnSin_ = 0.f;
 };
 
 }  // namespace engine

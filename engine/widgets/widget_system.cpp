@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/input/input.hpp"
 #include "engine/log.hpp"
@@ -29,12 +30,19 @@ glm::mat3 translate2(const Vec2& t) {
   return m;
 }
 
-// Local placement of a rectangle: pivot position, rotation about z, scale.
-glm::mat3 localMatrix(const Transform& t, const Vec2& pivotPos) {
-  const Vec3 x = t.localRotation() * Vec3(1.f, 0.f, 0.f);
-  const float a = std::atan2(x.y, x.x);
+// Local placement of a rectangle: pivot position, rotation about z, scale. The
+// rotation's cosine and sine are kept on the rectangle while its rotation holds.
+glm::mat3 localMatrix(const Transform& t, LayoutRect& r, const Vec2& pivotPos) {
+  // Bit for bit, so the matrix is the one this rotation gives, signed zeros included.
+  if (std::memcmp(&t.localRotation(), &r.turnSeen_, sizeof(Quat)) != 0) {
+    const Vec3 x = t.localRotation() * Vec3(1.f, 0.f, 0.f);
+    const float a = std::atan2(x.y, x.x);
+    r.turnSeen_ = t.localRotation();
+    r.turnCos_ = std::cos(a);
+    r.turnSin_ = std::sin(a);
+  }
   const Vec2 s(t.localScale());
-  const float c = std::cos(a), sn = std::sin(a);
+  const float c = r.turnCos_, sn = r.turnSin_;
   glm::mat3 m(1.f);
   m[0] = glm::vec3(c * s.x, sn * s.x, 0.f);
   m[1] = glm::vec3(-sn * s.y, c * s.y, 0.f);
@@ -54,49 +62,10 @@ bool inside(const UiClip& c, const Vec2& p) {
   return !c.active() || (p.x >= c.x && p.y >= c.y && p.x < c.x + c.w && p.y < c.y + c.h);
 }
 
-LayoutGroup* groupOf(SceneObject& o) {
-  LayoutGroup* g = o.component<LayoutGroup>();
-  return g && g->enabled() ? g : nullptr;
-}
+enum : uint8_t { kRect = 1, kGroup = 2, kFitter = 4, kClip = 8, kGraphic = 16, kSelectable = 32, kStrip = 64 };
 
-// Preferred sizes, children before parents.
-void measure(Transform& t, Font* font) {
-  for (Transform* c : t.children())
-    if (c->object().activeSelf()) measure(*c, font);
-  LayoutRect* r = t.object().component<LayoutRect>();
-  if (!r) return;
-  if (LayoutGroup* g = groupOf(t.object())) {
-    Vec2 sum(0.f), mx(0.f);
-    int n = 0;
-    for (Transform* c : t.children()) {
-      LayoutRect* cr = c->object().activeSelf() ? c->object().component<LayoutRect>() : nullptr;
-      if (!cr) continue;
-      sum += cr->preferred_;
-      mx = glm::max(mx, cr->preferred_);
-      ++n;
-    }
-    const float gaps = n > 1 ? g->spacing * float(n - 1) : 0.f;
-    const Vec2 pad(g->padding.x + g->padding.y, g->padding.z + g->padding.w);
-    r->preferred_ = g->horizontal() ? Vec2(sum.x + gaps, mx.y) + pad : Vec2(mx.x, sum.y + gaps) + pad;
-    return;
-  }
-  for (Graphic* gr : t.object().componentsOf<Graphic>()) {
-    Vec2 p;
-    if (gr->enabled() && gr->preferredSize(p, font)) {
-      r->preferred_ = p;
-      return;
-    }
-  }
-  r->preferred_ = r->size + (r->anchorMax - r->anchorMin) * r->parentSize_;
-}
+LayoutGroup* enabledGroup(LayoutGroup* g) { return g && g->enabled() ? g : nullptr; }
 }  // namespace
-
-struct WidgetSystem::Frame {
-  Vec2 size{0.f};
-  Vec2 pivot{0.f};
-  glm::mat3 toCanvas{1.f};
-  LayoutGroup* group = nullptr;
-};
 
 WidgetSystem::WidgetSystem() = default;
 WidgetSystem::~WidgetSystem() = default;
@@ -126,89 +95,178 @@ Font* WidgetSystem::font() {
   return font_.get();
 }
 
-void WidgetSystem::layoutTree(Transform& parent, const Frame& f) {
-  const Vec2 pmin = -f.pivot * f.size;
-  std::vector<LayoutRect*> rects;
-  for (Transform* c : parent.children()) {
-    if (!c->object().activeSelf()) continue;
-    if (LayoutRect* r = c->object().component<LayoutRect>()) {
-      rects.push_back(r);
-      r->parentSize_ = f.size;
-      r->placedByGroup_ = false;
-    } else {
-      layoutTree(*c, f);  // plain objects pass their parent's rectangle through
-    }
-  }
+uint8_t WidgetSystem::kindsOf(Component& c) {
+  const std::type_info* type = &typeid(c);
+  for (const auto& [t, k] : kinds_)
+    if (t == type) return k;
+  uint8_t k = 0;
+  if (componentAs<LayoutRect>(&c)) k |= kRect;
+  if (componentAs<LayoutGroup>(&c)) k |= kGroup;
+  if (componentAs<ContentFitter>(&c)) k |= kFitter;
+  if (componentAs<ClipRect>(&c)) k |= kClip;
+  if (componentAs<Graphic>(&c)) k |= kGraphic;
+  if (componentAs<Selectable>(&c)) k |= kSelectable;
+  if (componentAs<ScrollStrip>(&c)) k |= kStrip;
+  kinds_.emplace_back(type, k);
+  return k;
+}
 
-  if (LayoutGroup* g = f.group; g && !rects.empty()) {
-    const bool h = g->horizontal();
-    const int main = h ? 0 : 1, cross = h ? 1 : 0;
-    const Vec2 innerLo = pmin + Vec2(g->padding.x, g->padding.w);
-    const Vec2 innerSize = glm::max(Vec2(0.f), f.size - Vec2(g->padding.x + g->padding.y, g->padding.z + g->padding.w));
-    const bool expandMain = h ? g->expandChildWidth : g->expandChildHeight;
-    const bool expandCross = h ? g->expandChildHeight : g->expandChildWidth;
-    std::vector<Vec2> sizes;
-    float total = g->spacing * float(rects.size() - 1);
-    for (LayoutRect* r : rects) {
-      sizes.push_back(r->preferred_);
-      total += r->preferred_[main];
-    }
-    if (expandMain && total < innerSize[main]) {
-      const float extra = (innerSize[main] - total) / float(rects.size());
-      for (auto& s : sizes) s[main] += extra;
-      total = innerSize[main];
-    }
-    const Vec2 a = alignmentFactors(g->childAlignment);
-    // Rows run left to right, columns top to bottom.
-    float pos = h ? innerLo.x + (innerSize.x - total) * a.x
-                  : innerLo.y + total + (innerSize.y - total) * a.y;
-    for (size_t i = 0; i < rects.size(); ++i) {
-      LayoutRect* r = rects[i];
-      Vec2 s = sizes[i];
-      if (expandCross) s[cross] = innerSize[cross];
-      Vec2 lo;
-      const float crossFactor = h ? a.y : a.x;
-      lo[cross] = innerLo[cross] + (innerSize[cross] - s[cross]) * crossFactor;
-      if (h) {
-        lo.x = pos;
-        pos += s.x + g->spacing;
-      } else {
-        lo.y = pos - s.y;
-        pos -= s.y + g->spacing;
-      }
-      r->rectSize_ = s;
-      r->pivotPos_ = lo + r->pivot * s;
-      r->placedByGroup_ = true;
-    }
+void WidgetSystem::collect(Transform& t, int parent) {
+  const int i = int(nodes_.size());
+  Node n;
+  n.t = &t;
+  n.parent = parent;
+  n.partsBegin = uint32_t(parts_.size());
+  for (auto& comp : t.object().components()) {
+    Component& c = *comp;
+    if (c.destroyed()) continue;
+    const uint8_t k = kindsOf(c);
+    if (!k) continue;
+    if ((k & kRect) && !n.rect) n.rect = static_cast<LayoutRect*>(&c);
+    if ((k & kGroup) && !n.group) n.group = static_cast<LayoutGroup*>(&c);
+    if ((k & kFitter) && !n.fitter) n.fitter = static_cast<ContentFitter*>(&c);
+    if ((k & kClip) && !n.clip) n.clip = static_cast<ClipRect*>(&c);
+    if (k & (kGraphic | kSelectable | kStrip)) parts_.push_back({&c, k});
   }
+  n.partsEnd = uint32_t(parts_.size());
+  const bool parentGroup = parent >= 0 && nodes_[size_t(parent)].groupFrame;
+  n.groupFrame = n.rect ? enabledGroup(n.group) != nullptr : parentGroup;
+  n.sized = parentGroup || (n.fitter && n.fitter->enabled());
+  nodes_.push_back(n);
+  for (Transform* c : t.children())
+    if (c->object().activeSelf()) collect(*c, i);
+  nodes_[size_t(i)].end = int(nodes_.size());
+}
 
-  for (LayoutRect* r : rects) {
-    if (!r->placedByGroup_) {
-      const Vec2 amin = pmin + r->anchorMin * f.size, amax = pmin + r->anchorMax * f.size;
-      Vec2 s = (amax - amin) + r->size;
-      if (ContentFitter* fit = r->object().component<ContentFitter>(); fit && fit->enabled()) {
-        if (fit->horizontalFit == FitMode::PreferredSize) s.x = r->preferred_.x;
-        if (fit->verticalFit == FitMode::PreferredSize) s.y = r->preferred_.y;
+// Preferred sizes, children before parents (the list backwards). Only groups and
+// fitters read them, so a text nobody sizes by is not measured.
+void WidgetSystem::measureNodes(int begin, int end, Font* font) {
+  for (int i = end - 1; i >= begin; --i) {
+    const Node& n = nodes_[size_t(i)];
+    LayoutRect* r = n.rect;
+    if (!r || !n.sized) continue;
+    if (LayoutGroup* g = enabledGroup(n.group)) {
+      Vec2 sum(0.f), mx(0.f);
+      int count = 0;
+      for (int j = i + 1; j < n.end; j = nodes_[size_t(j)].end) {
+        const LayoutRect* cr = nodes_[size_t(j)].rect;
+        if (!cr) continue;
+        sum += cr->preferred_;
+        mx = glm::max(mx, cr->preferred_);
+        ++count;
       }
-      r->rectSize_ = s;
-      r->pivotPos_ = amin + (amax - amin) * r->pivot + r->anchoredPosition;
+      const float gaps = count > 1 ? g->spacing * float(count - 1) : 0.f;
+      const Vec2 pad(g->padding.x + g->padding.y, g->padding.z + g->padding.w);
+      r->preferred_ = g->horizontal() ? Vec2(sum.x + gaps, mx.y) + pad : Vec2(mx.x, sum.y + gaps) + pad;
+      continue;
     }
-    Transform& t = r->transform();
-    const Vec3 lp = t.localPosition();
-    if (lp.x != r->pivotPos_.x || lp.y != r->pivotPos_.y) t.setLocalPosition(Vec3(r->pivotPos_, lp.z));
-    r->toCanvas_ = f.toCanvas * localMatrix(t, r->pivotPos_);
-    layoutTree(t, Frame{r->rectSize_, r->pivot, r->toCanvas_, groupOf(r->object())});
+    bool own = false;
+    for (uint32_t p = n.partsBegin; p < n.partsEnd && !own; ++p) {
+      if (!(parts_[p].kinds & kGraphic)) continue;
+      auto* gr = static_cast<Graphic*>(parts_[p].c);
+      Vec2 s;
+      if (gr->enabled() && gr->preferredSize(s, font)) {
+        r->preferred_ = s;
+        own = true;
+      }
+    }
+    if (!own) r->preferred_ = r->size + (r->anchorMax - r->anchorMin) * r->parentSize_;
   }
 }
 
-void WidgetSystem::drawTree(Transform& t, DrawContext& ctx, float gameDt, float realDt) {
-  SceneObject& o = t.object();
-  if (!o.activeSelf()) return;
-  const UiClip saved = ctx.clip;
-  LayoutRect* r = o.component<LayoutRect>();
-  const bool visible = !r || std::fabs(glm::determinant(r->toCanvas())) > 1e-12f;
-  if (r && visible) {
-    if (ClipRect* c = o.component<ClipRect>(); c && c->enabled()) {
+// Depth first, so a node's own rectangle (frames_) is known before its children are
+// placed in it. Plain objects pass their parent's rectangle through.
+void WidgetSystem::layoutNodes(int begin, int end) {
+  for (int i = begin; i < end; ++i) {
+    const Node& n = nodes_[size_t(i)];
+    if (n.end == i + 1) continue;  // no children
+    const Frame f = frames_[size_t(i)];
+    const Vec2 pmin = -f.pivot * f.size;
+    rowNodes_.clear();
+    for (int j = i + 1; j < n.end; j = nodes_[size_t(j)].end) {
+      if (LayoutRect* r = nodes_[size_t(j)].rect) {
+        rowNodes_.push_back(j);
+        r->parentSize_ = f.size;
+        r->placedByGroup_ = false;
+      } else {
+        frames_[size_t(j)] = f;
+      }
+    }
+    if (rowNodes_.empty()) continue;
+
+    if (LayoutGroup* g = f.group) {
+      const bool h = g->horizontal();
+      const int main = h ? 0 : 1, cross = h ? 1 : 0;
+      const Vec2 innerLo = pmin + Vec2(g->padding.x, g->padding.w);
+      const Vec2 innerSize =
+          glm::max(Vec2(0.f), f.size - Vec2(g->padding.x + g->padding.y, g->padding.z + g->padding.w));
+      const bool expandMain = h ? g->expandChildWidth : g->expandChildHeight;
+      const bool expandCross = h ? g->expandChildHeight : g->expandChildWidth;
+      rowSizes_.clear();
+      float total = g->spacing * float(rowNodes_.size() - 1);
+      for (int j : rowNodes_) {
+        const LayoutRect* r = nodes_[size_t(j)].rect;
+        rowSizes_.push_back(r->preferred_);
+        total += r->preferred_[main];
+      }
+      if (expandMain && total < innerSize[main]) {
+        const float extra = (innerSize[main] - total) / float(rowNodes_.size());
+        for (auto& s : rowSizes_) s[main] += extra;
+        total = innerSize[main];
+      }
+      const Vec2 a = alignmentFactors(g->childAlignment);
+      // Rows run left to right, columns top to bottom.
+      float pos = h ? innerLo.x + (innerSize.x - total) * a.x : innerLo.y + total + (innerSize.y - total) * a.y;
+      for (size_t k = 0; k < rowNodes_.size(); ++k) {
+        LayoutRect* r = nodes_[size_t(rowNodes_[k])].rect;
+        Vec2 s = rowSizes_[k];
+        if (expandCross) s[cross] = innerSize[cross];
+        Vec2 lo;
+        const float crossFactor = h ? a.y : a.x;
+        lo[cross] = innerLo[cross] + (innerSize[cross] - s[cross]) * crossFactor;
+        if (h) {
+          lo.x = pos;
+          pos += s.x + g->spacing;
+        } else {
+          lo.y = pos - s.y;
+          pos -= s.y + g->spacing;
+        }
+        r->rectSize_ = s;
+        r->pivotPos_ = lo + r->pivot * s;
+        r->placedByGroup_ = true;
+      }
+    }
+
+    for (int j : rowNodes_) {
+      const Node& c = nodes_[size_t(j)];
+      LayoutRect* r = c.rect;
+      if (!r->placedByGroup_) {
+        const Vec2 amin = pmin + r->anchorMin * f.size, amax = pmin + r->anchorMax * f.size;
+        Vec2 s = (amax - amin) + r->size;
+        if (ContentFitter* fit = c.fitter; fit && fit->enabled()) {
+          if (fit->horizontalFit == FitMode::PreferredSize) s.x = r->preferred_.x;
+          if (fit->verticalFit == FitMode::PreferredSize) s.y = r->preferred_.y;
+        }
+        r->rectSize_ = s;
+        r->pivotPos_ = amin + (amax - amin) * r->pivot + r->anchoredPosition;
+      }
+      Transform& t = *c.t;
+      const Vec3 lp = t.localPosition();
+      if (lp.x != r->pivotPos_.x || lp.y != r->pivotPos_.y) t.setLocalPosition(Vec3(r->pivotPos_, lp.z));
+      r->toCanvas_ = f.toCanvas * localMatrix(t, *r, r->pivotPos_);
+      frames_[size_t(j)] = Frame{r->rectSize_, r->pivot, r->toCanvas_, enabledGroup(c.group)};
+    }
+  }
+}
+
+// Tints, scrolling, tweens, quads (when drawing) and hit areas, depth first.
+void WidgetSystem::drawNodes(int begin, int end, DrawContext& ctx, float gameDt, float realDt) {
+  for (int i = begin; i < end; ++i) {
+    const Node& n = nodes_[size_t(i)];
+    UiClip clip = n.parent >= 0 ? clips_[size_t(n.parent)] : UiClip{};
+    LayoutRect* r = n.rect;
+    const bool visible = !r || std::fabs(glm::determinant(r->toCanvas())) > 1e-12f;
+    if (r && visible && n.clip && n.clip->enabled()) {
       Vec2 k[4];
       r->canvasCorners(k);
       Vec2 lo(1e30f), hi(-1e30f);
@@ -216,24 +274,26 @@ void WidgetSystem::drawTree(Transform& t, DrawContext& ctx, float gameDt, float 
         lo = glm::min(lo, ctx.toScreen(p));
         hi = glm::max(hi, ctx.toScreen(p));
       }
-      ctx.clip = intersect(ctx.clip, UiClip{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y});
+      clip = intersect(clip, UiClip{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y});
+    }
+    clips_[size_t(i)] = clip;
+    ctx.clip = clip;
+    for (uint32_t p = n.partsBegin; p < n.partsEnd; ++p) {
+      Component* c = parts_[p].c;
+      const uint8_t k = parts_[p].kinds;
+      if (c->destroyed() || !c->enabled()) continue;
+      if (k & kSelectable) static_cast<Selectable*>(c)->refreshTint();
+      if (k & kStrip) static_cast<ScrollStrip*>(c)->step(realDt);
+      if (!(k & kGraphic)) continue;
+      auto* g = static_cast<Graphic*>(c);
+      g->advanceTween(gameDt, realDt);
+      if (!r || !visible) continue;
+      if (drawing_) g->build(ctx);
+      if (g->hitTest)
+        hits_.push_back({Ref<Graphic>(g), glm::inverse(r->toCanvas()), r->rectMin(), r->rectMax(), ctx.scale, ctx.clip});
     }
   }
-  for (auto& comp : o.components()) {
-    Component* c = comp.get();
-    if (c->destroyed() || !c->enabled()) continue;
-    if (auto* s = componentAs<Selectable>(c)) s->refreshTint();
-    if (auto* s = componentAs<ScrollStrip>(c)) s->step(realDt);
-    auto* g = componentAs<Graphic>(c);
-    if (!g) continue;
-    g->advanceTween(gameDt, realDt);
-    if (!r || !visible) continue;
-    if (drawing_) g->build(ctx);
-    if (g->hitTest)
-      hits_.push_back({Ref<Graphic>(g), glm::inverse(r->toCanvas()), r->rectMin(), r->rectMax(), ctx.scale, ctx.clip});
-  }
-  for (Transform* c : t.children()) drawTree(*c, ctx, gameDt, realDt);
-  ctx.clip = saved;
+  ctx.clip = UiClip{};
 }
 
 void WidgetSystem::build(Scene& scene, float gameDt, float realDt, bool draw) {
@@ -252,27 +312,40 @@ void WidgetSystem::build(Scene& scene, float gameDt, float realDt, bool draw) {
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
   Font* f = font();
+  // The trees do not change while they are laid out and built: walk them once.
+  nodes_.clear();
+  parts_.clear();
+  roots_.clear();
+  for (Canvas* c : canvases) {
+    roots_.push_back(int(nodes_.size()));
+    collect(c->transform(), -1);
+  }
+  roots_.push_back(int(nodes_.size()));
+  frames_.resize(nodes_.size());
+  clips_.resize(nodes_.size());
   for (int attempt = 0; attempt < 2; ++attempt) {
     const uint64_t gen = f ? f->generation() : 0;
     list_.clear();
     hits_.clear();
-    for (Canvas* c : canvases) {
+    for (size_t k = 0; k < canvases.size(); ++k) {
+      Canvas* c = canvases[k];
+      const int begin = roots_[k], end = roots_[k + 1];
       const float scale = c->scaleFor(builtScreen_);
       c->scale_ = scale;
       const Vec2 size = builtScreen_ / scale;
-      Frame root{size, Vec2(0.f), glm::mat3(1.f), nullptr};
-      Transform& t = c->transform();
-      measure(t, f);
-      if (LayoutRect* r = c->object().component<LayoutRect>()) {
+      frames_[size_t(begin)] = Frame{size, Vec2(0.f), glm::mat3(1.f), nullptr};
+      measureNodes(begin, end, f);
+      if (LayoutRect* r = nodes_[size_t(begin)].rect) {
         r->parentSize_ = size;
         r->rectSize_ = size;
         r->pivotPos_ = r->pivot * size;
         r->toCanvas_ = translate2(r->pivotPos_);
-        root = Frame{size, r->pivot, r->toCanvas_, groupOf(c->object())};
+        frames_[size_t(begin)] = Frame{size, r->pivot, r->toCanvas_, enabledGroup(nodes_[size_t(begin)].group)};
       }
-      layoutTree(t, root);
+      layoutNodes(begin, end);
+      if (!c->object().activeSelf()) continue;
       DrawContext ctx{list_, scale, builtScreen_.y, UiClip{}, f};
-      drawTree(t, ctx, attempt == 0 ? gameDt : 0.f, attempt == 0 ? realDt : 0.f);
+      drawNodes(begin, end, ctx, attempt == 0 ? gameDt : 0.f, attempt == 0 ? realDt : 0.f);
     }
     DrawContext ctx{list_, 1.f, builtScreen_.y, UiClip{}, f};
     if (draw) gui_.build(ctx);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/engine.hpp"
@@ -17,8 +18,11 @@
 namespace engine {
 
 class Canvas;
+class ClipRect;
+class ContentFitter;
 class Font;
 class Graphic;
+class LayoutGroup;
 class LayoutRect;
 class Transform;
 struct PointerEvent;
@@ -69,7 +73,12 @@ class WidgetSystem : public EngineSystem {
   void build(Scene& scene, float gameDt = 0.f, float realDt = 0.f, bool draw = true);
 
  private:
-  struct Frame;
+  struct Frame {
+    Vec2 size{0.f};
+    Vec2 pivot{0.f};
+    glm::mat3 toCanvas{1.f};
+    LayoutGroup* group = nullptr;
+  };
   struct HitEntry {
     Ref<Graphic> graphic;
     glm::mat3 fromCanvas{1.f};
@@ -84,12 +93,42 @@ class WidgetSystem : public EngineSystem {
     bool dragging = false;
     float scale = 1.f;
   };
-  void layoutTree(Transform& parent, const Frame& f);
-  void drawTree(Transform& t, DrawContext& ctx, float gameDt, float realDt);
+  // One object of a canvas tree with the widget parts found on it, flattened depth
+  // first: the passes run over this list instead of asking each object for its
+  // components again and again.
+  struct Node {
+    Transform* t = nullptr;
+    LayoutRect* rect = nullptr;  // the first of each kind, enabled or not
+    LayoutGroup* group = nullptr;
+    ContentFitter* fitter = nullptr;
+    ClipRect* clip = nullptr;
+    int parent = -1;  // -1: the canvas
+    int end = 0;      // one past its last descendant
+    uint32_t partsBegin = 0, partsEnd = 0;  // its graphics, selectables and strips
+    bool groupFrame = false;  // a layout group places its children
+    bool sized = false;       // its preferred size is read (by a group or its fitter)
+  };
+  struct Part {
+    Component* c = nullptr;
+    uint8_t kinds = 0;
+  };
+  uint8_t kindsOf(Component& c);
+  void collect(Transform& t, int parent);
+  void measureNodes(int begin, int end, Font* font);
+  void layoutNodes(int begin, int end);
+  void drawNodes(int begin, int end, DrawContext& ctx, float gameDt, float realDt);
   Component* handlerFor(Graphic* g, bool wantDrag, Component* from = nullptr) const;
   PointerInfo info(const PointerState& s, int id, const Vec2& pos, const Vec2& delta) const;
   const HitEntry* hitEntry(const Vec2& px) const;
 
+  std::vector<Node> nodes_;
+  std::vector<Part> parts_;
+  std::vector<Frame> frames_;   // per node: the rectangle its children are laid out in
+  std::vector<UiClip> clips_;   // per node: the clip its graphics and children get
+  std::vector<int> roots_;      // where each canvas's nodes begin, then the end
+  std::vector<int> rowNodes_;   // scratch of the layout pass
+  std::vector<Vec2> rowSizes_;
+  std::vector<std::pair<const std::type_info*, uint8_t>> kinds_;
   UiDrawList list_;
   Gui gui_;
   std::vector<HitEntry> hits_;

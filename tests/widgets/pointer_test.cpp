@@ -4,6 +4,7 @@
 #include "engine/widgets/on_screen_controls.hpp"
 #include "engine/widgets/scroll_strip.hpp"
 #include "engine/widgets/selectable.hpp"
+#include "engine/widgets/text.hpp"
 #include "widget_fixture.hpp"
 
 using namespace engine;
@@ -275,6 +276,62 @@ TEST_F(WidgetFixture, ScriptedTapPressesOnlyWhatShowsOnTop) {
     }
     const std::vector<Transform*> made = canvas->transform().children();
     for (Transform* t : made) scene->destroy(t->object());
+    frame();
+  }
+}
+
+// Frames with nothing drawn still lay out afresh: after a change to the tree, a press
+// goes where a drawn frame would put the button, not where it was.
+TEST_F(WidgetFixture, HeadlessFramesHitWidgetsWhereTheirLayoutNowPutsThem) {
+  struct Case {
+    const char* name;
+    std::function<void(LayoutRect& column, LayoutRect& above, Text& title)> change;
+  };
+  const Case cases[] = {
+      {"a row above is hidden", [](LayoutRect&, LayoutRect& above, Text&) { above.object().setActive(false); }},
+      {"a row is added above",
+       [this](LayoutRect& column, LayoutRect&, Text&) {
+         rect("New", {120, 50}, &column.object()).transform().setSiblingIndex(0);
+       }},
+      {"the title above grows a line", [](LayoutRect&, LayoutRect&, Text& title) { title.text += "\nline two"; }},
+      {"the group is switched off",
+       [](LayoutRect& column, LayoutRect&, Text&) { column.object().component<VerticalLayoutGroup>()->setEnabled(false); }},
+      {"the column moves", [](LayoutRect& column, LayoutRect&, Text&) { column.anchoredPosition += Vec2(-200, 40); }},
+  };
+  widgets->setSubmit({});  // nobody draws
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& column = rect("Column", {300, 400});
+    column.object().addComponent<VerticalLayoutGroup>().spacing = 6;
+    auto& title = rect("Title", {200, 10}, &column.object()).object().addComponent<Text>();
+    title.text = "Route 6";
+    title.fontSize = 20;
+    auto& above = rect("Above", {200, 40}, &column.object());
+    above.object().addComponent<Image>();
+    Counts n;
+    auto& button = rect("Button", {160, 60}, &column.object());
+    countingButton(button, n);
+    frame();
+    const auto before = widgets->tapPoint(button.object());
+    ASSERT_TRUE(before);
+
+    c.change(column, above, title);
+    frame();
+    const auto headless = widgets->tapPoint(button.object());
+    widgets->build(*scene);  // as a drawn frame lays it out
+    const auto drawn = widgets->tapPoint(button.object());
+    ASSERT_TRUE(headless && drawn);
+    EXPECT_NE(headless->position, before->position);
+    EXPECT_EQ(headless->position, drawn->position);
+    EXPECT_EQ(headless->size, drawn->size);
+
+    frame();  // headless again, then a finger on it
+    ScriptedInput finger(*input);
+    std::string why;
+    EXPECT_TRUE(finger.tapWidget(button.object(), &why)) << why;
+    frame();
+    EXPECT_EQ(n.click, 1);
+    scene->destroy(column.object());
     frame();
   }
 }
