@@ -116,24 +116,29 @@ void RoadSense::setRoute(engine::Scene& s, const RouteFollower& route) {
   for (TrafficSystemVehicle* v : s.findComponents<TrafficSystemVehicle>()) cars_.emplace_back(v);
   const std::vector<TraficLightController*> all = s.findComponents<TraficLightController>();
   if (watched_.empty())
-    for (TraficLightController* l : all) watched_.push_back({l, 0.f, false});
+    for (TraficLightController* l : all) {
+      Watched& w = watched_.emplace_back(Watched{l, 0.f, false});
+      w.line = stopLine(*l, &w.heading, &w.half);
+    }
   if (route.empty()) return;
-  struct Line {
-    TraficLightController* light;
-    Vec3 at, heading;
-    float reach;  // how far from its middle the route may cross it
-  };
-  std::vector<Line> lights;
-  for (TraficLightController* l : all) {
-    Line x{l, Vec3(0.f), Vec3(0.f), 0.f};
-    float half = 0.f;
-    x.at = stopLine(*l, &x.heading, &half);
-    x.reach = half + 1.f;
-    lights.push_back(x);
+  if (all != linesFor_) {
+    linesFor_ = all;
+    byX_.clear();
+    widestReach_ = 0.f;
+    for (size_t k = 0; k < all.size(); ++k) {
+      Line x{all[k], Vec3(0.f), Vec3(0.f), 0.f, k};
+      float half = 0.f;
+      x.at = stopLine(*all[k], &x.heading, &half);
+      x.reach = half + 1.f;
+      widestReach_ = std::max(widestReach_, x.reach);
+      byX_.push_back(x);
+    }
+    std::sort(byX_.begin(), byX_.end(), [](const Line& a, const Line& b) { return a.at.x < b.at.x; });
   }
   // Every pass of the route over a line, going its way: each segment against the
   // lines near it (a route runs past thousands of points and dozens of lights).
   const auto& pts = route.points();
+  std::vector<std::pair<size_t, float>> crossed;  // a segment's lines: scene order, arc
   for (size_t i = 0; i + 1 < pts.size(); ++i) {
     const Vec3 a = pts[i], d = pts[i + 1] - a;
     const float len = flat(d);
@@ -141,7 +146,11 @@ void RoadSense::setRoute(engine::Scene& s, const RouteFollower& route) {
     const Vec3 dir = d / len;
     const float loX = std::min(a.x, a.x + d.x), hiX = std::max(a.x, a.x + d.x);
     const float loZ = std::min(a.z, a.z + d.z), hiZ = std::max(a.z, a.z + d.z);
-    for (const Line& x : lights) {
+    crossed.clear();
+    auto x0 = std::lower_bound(byX_.begin(), byX_.end(), loX - widestReach_,
+                               [](const Line& l, float v) { return l.at.x < v; });
+    for (auto it = x0; it != byX_.end() && it->at.x <= hiX + widestReach_; ++it) {
+      const Line& x = *it;
       if (x.at.x < loX - x.reach || x.at.x > hiX + x.reach || x.at.z < loZ - x.reach || x.at.z > hiZ + x.reach)
         continue;
       if (dir.x * x.heading.x + dir.z * x.heading.z < 0.7f) continue;
@@ -152,8 +161,10 @@ void RoadSense::setRoute(engine::Scene& s, const RouteFollower& route) {
       const float t = s0 / (s0 - s1);
       const Vec3 q = a + d * t;
       if (flat(q - x.at) > x.reach) continue;
-      lines_.push_back({x.light, route.arcLength(i) + len * t});
+      crossed.emplace_back(x.order, route.arcLength(i) + len * t);
     }
+    std::sort(crossed.begin(), crossed.end());
+    for (const auto& [k, arc] : crossed) lines_.push_back({all[k], arc});
   }
   std::stable_sort(lines_.begin(), lines_.end(), [](const LineOnRoute& a, const LineOnRoute& b) { return a.arc < b.arc; });
 }
@@ -388,10 +399,9 @@ void RoadSense::measure(engine::Scene& s, engine::SceneObject& bus, const BusOut
   for (Watched& w : watched_) {
     const TraficLightController* l = w.light.get();
     if (!l) continue;
-    Vec3 heading;
-    float half = 0.f;
-    const Vec3 line = stopLine(*l, &heading, &half);
-    const Vec3 rel = front - line;
+    const Vec3 heading = w.heading;
+    const float half = w.half;
+    const Vec3 rel = front - w.line;
     const float side = rel.x * heading.x + rel.z * heading.z;
     const float across = std::fabs(rel.x * heading.z - rel.z * heading.x);
     const bool near = across < half + 0.5f && std::fabs(side) < 20.f &&
@@ -410,9 +420,14 @@ void RoadSense::measure(engine::Scene& s, engine::SceneObject& bus, const BusOut
   };
   // The bus's bodies: its own, and a trailer's beside it under the same holder.
   engine::Transform* holder = bt.parent() ? bt.parent() : &bus.transform();
-  std::set<const engine::RigidBody*> busBodies;
-  for (engine::RigidBody* b : holder->object().componentsInChildren<engine::RigidBody>()) busBodies.insert(b);
-  auto isBus = [&](engine::Collider* c) { return busBodies.count(c->attachedBody()) > 0; };
+  if (bodiesOf_.get() != &holder->object()) {
+    bodiesOf_ = engine::Ref<engine::SceneObject>(&holder->object());
+    busBodies_.clear();
+    for (engine::RigidBody* b : holder->object().componentsInChildren<engine::RigidBody>()) busBodies_.push_back(b);
+  }
+  auto isBus = [&](engine::Collider* c) {
+    return std::find(busBodies_.begin(), busBodies_.end(), c->attachedBody()) != busBodies_.end();
+  };
   for (const auto& [a, b] : world->touchingColliders()) {
     if (isBus(a)) {
       if (const auto* car = carOf(b)) now.insert(car);

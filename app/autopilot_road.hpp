@@ -15,6 +15,7 @@
 
 namespace engine {
 class Scene;
+class RigidBody;
 class SceneObject;
 }  // namespace engine
 class RouteFollower;
@@ -73,6 +74,16 @@ class RoadSense {
     engine::Ref<TraficLightController> light;
     float lastSide = 0.f;
     bool seen = false;
+    // Its stop line, found once: the city's lights stand still.
+    engine::Vec3 line{0.f}, heading{0.f};
+    float half = 0.f;
+  };
+  // A light's stop line as routes are searched for it: by x, to find those near a segment.
+  struct Line {
+    TraficLightController* light;
+    engine::Vec3 at, heading;
+    float reach;    // how far from its middle the route may cross it
+    size_t order;   // in the scene's order of lights
   };
   // What is known of a light's phase: when the shown status began, at the earliest.
   struct Phase {
@@ -96,6 +107,11 @@ class RoadSense {
   std::vector<LineOnRoute> lines_;
   std::vector<engine::Ref<TrafficSystemVehicle>> cars_;
   std::vector<Watched> watched_;
+  std::vector<TraficLightController*> linesFor_;  // the lights `byX_` was made from
+  std::vector<Line> byX_;
+  float widestReach_ = 0.f;
+  engine::Ref<engine::SceneObject> bodiesOf_;  // the holder `busBodies_` belongs to
+  std::vector<const engine::RigidBody*> busBodies_;
   const TraficLightController* ahead_ = nullptr;  // the next light on the route
   const TraficLightController* holdingLight_ = nullptr;
   std::map<const TraficLightController*, Phase> phases_;
