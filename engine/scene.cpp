@@ -10,6 +10,11 @@ namespace engine {
 
 Scene::Scene(std::string name) : name_(std::move(name)) {}
 
+uint64_t Scene::freshStamp() {
+  static uint64_t last = 0;
+  return ++last;
+}
+
 Scene::~Scene() {
   tearingDown_ = true;
   // Unloading tells every created component that it goes (onDestroy only: the
@@ -36,6 +41,7 @@ void Scene::registerComponent(Component& c) {
   components_.push_back(&c);
   c.sceneOrder_ = nextOrder_++;
   hookListsDirty_ = true;
+  componentsStamp_ = freshStamp();
   addToTypeCache(c);
   pendingStart_.push_back(&c);
   startsStale_ = true;

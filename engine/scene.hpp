@@ -64,6 +64,9 @@ class Scene {
       if (live(*l.components[i], includeInactive)) out.push_back(static_cast<T*>(l.typed[i]));
     return out;
   }
+  // Changes whenever components join or leave (never the same value in two
+  // scenes), so a list of components made from a walk can be kept until it does.
+  uint64_t componentsStamp() const { return componentsStamp_; }
   std::vector<SceneObject*> rootObjects() const;
   const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
   const std::vector<Component*>& components() const { return components_; }
@@ -80,7 +83,10 @@ class Scene {
   // call; loaders call it once the whole tree and its fields are in place.
   void finishCreation();
   // While building (loading in slices), new components wait for finishCreation.
-  void setBuilding(bool b) { building_ = b; }
+  void setBuilding(bool b) {
+    building_ = b;
+    componentsStamp_ = freshStamp();  // hooks wait while building: lists kept from before may be stale
+  }
   bool building() const { return building_; }
 
   template <class T> T& service() {
@@ -124,6 +130,7 @@ class Scene {
   // the ones `gone` names (all of them are dropped without a predicate).
   template <class Gone> void componentsChanged(Gone gone) {
     hookListsDirty_ = true;
+    componentsStamp_ = freshStamp();
     ++removalCount_;
     for (auto* v : {&hooked_, &joining_}) v->erase(std::remove_if(v->begin(), v->end(), gone), v->end());
     for (auto& [type, l] : typeCache_) {
@@ -140,6 +147,7 @@ class Scene {
   void componentsChanged() {
     hookListsDirty_ = true;
     hookedStale_ = true;
+    componentsStamp_ = freshStamp();
     ++removalCount_;
     typeCache_.clear();
   }
@@ -181,6 +189,8 @@ class Scene {
   mutable std::unordered_map<std::type_index, TypedList> typeCache_;
   bool hookListsDirty_ = true;
   uint64_t removalCount_ = 0;
+  static uint64_t freshStamp();
+  uint64_t componentsStamp_ = freshStamp();
   std::vector<Component*> pendingStart_;
   std::vector<Component*> pendingCreate_;
   std::vector<SceneObject*> destroyQueue_;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -29,9 +30,15 @@ class MeshRenderer : public Component {
 
   // Renderer side.
   void setVisible(bool v) { visible_ = v; }
+  // Counts renderers going live or not (in any scene): the renderer keeps its
+  // list of live ones while this and the scene's componentsStamp() stay put.
+  static uint64_t liveChanges() { return liveChanges_; }
+  void onEnable() override { ++liveChanges_; }
+  void onDisable() override { ++liveChanges_; }
 
  private:
   bool visible_ = false;
+  static inline uint64_t liveChanges_ = 0;
 };
 
 }  // namespace engine

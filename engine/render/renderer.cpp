@@ -44,10 +44,21 @@ void Renderer::collect(Scene& scene) {
   for (const Ref<MeshRenderer>& seen : seen_)
     if (MeshRenderer* r = seen.get()) r->setVisible(false);
   seen_.clear();
-  // The scene keeps a list per type, so this costs the renderers, not the whole scene.
-  // Nothing found here outlives the frame.
-  for (MeshRenderer* r : scene.findComponents<MeshRenderer>()) {
-    if (!r->enabled() || !r->mesh || r->materials.empty()) continue;
+  // Half the city's renderers sit on inactive objects, and walking them all cost
+  // more than the rest of the frame's collecting: the live ones are kept, in scene
+  // order, until a renderer goes live or stops being live or components come or go.
+  // While building, hooks wait: walk every time.
+  if (scene.building() || scene.componentsStamp() != liveStamp_ || MeshRenderer::liveChanges() != liveChanges_) {
+    live_.clear();
+    for (MeshRenderer* r : scene.findComponents<MeshRenderer>())
+      if (r->enabled()) live_.push_back(r);
+    liveStamp_ = scene.building() ? 0 : scene.componentsStamp();
+    liveChanges_ = MeshRenderer::liveChanges();
+  }
+  // Mesh, materials and the static flag are plain fields: looked at every frame.
+  // A destruction is deferred; until then only the flag tells.
+  for (MeshRenderer* r : live_) {
+    if (r->destroyed() || !r->enabled() || !r->mesh || r->materials.empty()) continue;
     (StaticBatches::batchable(*r) ? statics_ : renderers_).push_back(r);
   }
   for (Camera* cam : scene.findComponents<Camera>())
@@ -115,9 +126,14 @@ void Renderer::render(Scene& scene) {
   stats_.batchRebuilds = batches.rebuildsLastUpdate();
   stats_.cameras = static_cast<int>(cameras_.size());
   beginDraw();
+  // Without a GPU nothing is drawn: only the frustum tests behind the seen marks
+  // are made, in the same order as when drawing.
+  if (!hasGpu()) {
+    markOnly(batches);
+    return;
+  }
 
   const LightingState lighting = LightingState::of(scene);
-  const int pw = pictureWidth(), ph = pictureHeight();
   // Merging costs a copy of the vertices: worth it for a few dozen, and only where something is drawn.
   constexpr size_t kSmallMesh = 256;
   const bool merging = hasGpu();
@@ -131,22 +147,12 @@ void Renderer::render(Scene& scene) {
   };
   for (Camera* cam : cameras_) {
     CameraPass pass;
-    pass.camera = cam;
-    const Vec4 vp = glm::clamp(cam->viewport, Vec4(0.f), Vec4(1.f));
-    pass.x = static_cast<int>(vp.x * pw);
-    pass.y = static_cast<int>(vp.y * ph);
-    pass.width = std::max(1, static_cast<int>(vp.z * pw));
-    pass.height = std::max(1, static_cast<int>(vp.w * ph));
-    pass.farClip = cam->effectiveFar(quality_.drawDistance);
-    pass.view = cam->viewMatrix();
-    pass.projection = cam->projectionMatrix(float(pass.width) / float(pass.height), quality_.drawDistance);
-    pass.eye = cam->transform().position();
+    place(pass, *cam);
     pass.lighting = lighting;
     // Fog reaches its full colour by the draw distance, so the far edge never pops.
     pass.lighting.fogEnd = std::min(lighting.fogEnd, pass.farClip);
     pass.lighting.fogStart = std::min(lighting.fogStart, pass.lighting.fogEnd * 0.7f);
     const Frustum frustum = Frustum::fromMatrix(pass.projection * pass.view);
-
     // A draw of each of its materials.
     auto drawAlone = [&](const MeshRenderer& r, float distance) {
       const Mat4& w = r.transform().worldMatrix();
@@ -234,6 +240,36 @@ void Renderer::render(Scene& scene) {
                                p->color, p->texture});
     }
     drawCamera(pass);
+  }
+  stats_.visibleRenderers = static_cast<int>(seen_.size());
+}
+
+void Renderer::place(CameraPass& pass, const Camera& cam) const {
+  const int pw = pictureWidth(), ph = pictureHeight();
+  pass.camera = &cam;
+  const Vec4 vp = glm::clamp(cam.viewport, Vec4(0.f), Vec4(1.f));
+  pass.x = static_cast<int>(vp.x * pw);
+  pass.y = static_cast<int>(vp.y * ph);
+  pass.width = std::max(1, static_cast<int>(vp.z * pw));
+  pass.height = std::max(1, static_cast<int>(vp.w * ph));
+  pass.farClip = cam.effectiveFar(quality_.drawDistance);
+  pass.view = cam.viewMatrix();
+  pass.projection = cam.projectionMatrix(float(pass.width) / float(pass.height), quality_.drawDistance);
+  pass.eye = cam.transform().position();
+}
+
+void Renderer::markOnly(StaticBatches& batches) {
+  for (Camera* cam : cameras_) {
+    CameraPass pass;
+    place(pass, *cam);
+    const Frustum frustum = Frustum::fromMatrix(pass.projection * pass.view);
+    for (MeshRenderer* r : renderers_)
+      if (cam->drawsLayer(r->object().layer()) && frustum.intersects(r->worldBounds())) markSeen(*r);
+    for (StaticBatches::Batch* b : batches.batches()) {
+      if (!cam->drawsLayer(b->layer) || !frustum.intersects(b->bounds)) continue;
+      for (size_t i = 0; i < b->members.size(); ++i)
+        if (frustum.intersects(b->memberBounds[i])) markSeen(*b->members[i]);
+    }
   }
   stats_.visibleRenderers = static_cast<int>(seen_.size());
 }

@@ -117,11 +117,17 @@ class Renderer : public EngineSystem {
 
  private:
   void collect(Scene& scene);
+  // A frame's visibility alone, where nothing is drawn.
+  void markOnly(class StaticBatches& batches);
+  // Viewport, matrices and eye of a camera's pass.
+  void place(CameraPass& pass, const Camera& cam) const;
   RenderQuality quality_;
   bool vsync_ = true;
   UiDrawList ui_;
   std::vector<Camera*> cameras_;
   std::vector<MeshRenderer*> renderers_, statics_;
+  std::vector<MeshRenderer*> live_;  // live and enabled at the last walk, in scene order
+  uint64_t liveStamp_ = 0, liveChanges_ = 0;
   std::vector<Ref<MeshRenderer>> seen_;  // marked seen by the last render
   void markSeen(MeshRenderer& r);
   std::vector<class LineRenderer*> lines_;
