@@ -254,6 +254,43 @@ TEST_F(GlFixture, ReadiedSceneDrawsItsFirstFrameWithNothingLeftToMerge) {
   EXPECT_TRUE(near(at(*shot, kW / 2 - 30, kH / 2), kYellow));
 }
 
+// Headless runs make only the frustum tests behind the seen marks: they must mark
+// what a drawn frame of the same scene marks, camera by camera and viewport by viewport.
+TEST_F(GlFixture, AFrameWithoutAGpuMarksWhatADrawnFrameMarks) {
+  auto& left = addCamera({0, 0, -10});
+  left.viewport = {0, 0, 0.5f, 1};
+  auto& back = addCamera({0, 0, 30});
+  back.transform().setEulerAngles({0, 180, 0});
+  back.viewport = {0.5f, 0, 0.5f, 1};
+  back.depth = 1;
+  back.cullingMask = ~(1 << 3);
+  auto red = flat({1, 0, 0, 1});
+  auto glass = flat({1, 1, 1, 0.5f});
+  glass->transparent = true;
+  std::vector<engine::MeshRenderer*> all;
+  for (int i = -12; i <= 12; ++i)
+    for (int k = 0; k < 3; ++k) {
+      auto& r = addBox({i * 2.f, float(k) * 1.5f - 1.5f, float(i * i) * 0.3f - 5.f}, k == 2 ? glass : red);
+      r.isStatic = (i + k) % 2 == 0;
+      if (i % 5 == 0) r.object().setLayer(3);
+      all.push_back(&r);
+    }
+  std::vector<bool> drawn;
+  frame();
+  for (auto* r : all) drawn.push_back(r->isVisible());
+  const int seenDrawn = renderer->stats().visibleRenderers;
+  ASSERT_GT(seenDrawn, 5);
+  ASSERT_LT(seenDrawn, int(all.size()) - 5);
+
+  for (auto* r : all) r->setVisible(false);  // the marks of the other renderer
+  engine::NullRenderer headless{kW, kH};
+  headless.setQuality(renderer->quality());
+  headless.render(*scene);
+  headless.endFrame();
+  for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i]->isVisible(), drawn[i]) << "box " << i;
+  EXPECT_EQ(headless.stats().visibleRenderers, seenDrawn);
+}
+
 TEST_F(GlFixture, ScreenshotWritesThePicture) {
   addCamera();
   addBox({0, 0, 5}, flat({1, 0, 0, 1}));

@@ -1,4 +1,9 @@
 // CPU visibility through the null renderer: what headless runs see.
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/engine.hpp"
@@ -158,6 +163,68 @@ TEST_F(Visibility, StaticBatchCellsFollowTheGeometryNotTheOrigin) {
   EXPECT_EQ(renderer.stats().staticBatches, 2);
   EXPECT_TRUE(near.isVisible());
   EXPECT_TRUE(beside.isVisible());
+}
+
+// The renderer keeps its list of live renderers from frame to frame: each change
+// made after a renderer was seen must take effect on the next frame, and a
+// destroyed one must neither stay seen nor be touched once freed.
+TEST_F(Visibility, ChangesAfterARendererWasSeenShowOnTheNextFrame) {
+  struct Case {
+    const char* what;
+    std::function<void(engine::MeshRenderer&)> change, undo;
+  };
+  std::shared_ptr<engine::Mesh> keptMesh;
+  std::vector<std::shared_ptr<engine::Material>> keptMaterials;
+  const Case cases[] = {
+      {"disabled", [](auto& r) { r.setEnabled(false); }, [](auto& r) { r.setEnabled(true); }},
+      {"object inactive", [](auto& r) { r.object().setActive(false); }, [](auto& r) { r.object().setActive(true); }},
+      {"parent inactive", [](auto& r) { r.transform().parent()->object().setActive(false); },
+       [](auto& r) { r.transform().parent()->object().setActive(true); }},
+      {"moved under an inactive object",
+       [&](auto& r) {
+         auto& off = scene->createObject("off");
+         off.setActive(false);
+         r.transform().setParent(&off.transform());
+       },
+       [](auto& r) { r.transform().setParent(nullptr); }},
+      {"mesh taken", [&](auto& r) { keptMesh = std::exchange(r.mesh, nullptr); }, [&](auto& r) { r.mesh = keptMesh; }},
+      {"materials taken", [&](auto& r) { keptMaterials = std::exchange(r.materials, {}); },
+       [&](auto& r) { r.materials = keptMaterials; }},
+  };
+  for (bool isStatic : {false, true})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(isStatic ? "static, " : "moving, ") + c.what);
+      SetUp();
+      auto& parent = scene->createObject("parent");
+      auto& r = add("ahead", {0, 0, 10}, isStatic);
+      r.transform().setParent(&parent.transform());
+      auto& other = add("other", {1, 0, 10}, isStatic);
+      render();
+      ASSERT_TRUE(r.isVisible());
+      c.change(r);
+      render();
+      EXPECT_FALSE(r.isVisible());
+      EXPECT_TRUE(other.isVisible());
+      c.undo(r);
+      render();
+      EXPECT_TRUE(r.isVisible());
+    }
+
+  // Destroyed during a frame: not seen by that frame's render, which comes before
+  // the destruction is carried out; later frames do not look at the freed one.
+  for (bool isStatic : {false, true}) {
+    SetUp();
+    auto& r = add("ahead", {0, 0, 10}, isStatic);
+    auto& other = add("other", {1, 0, 10}, isStatic);
+    render();
+    scene->destroy(r.object());
+    render();
+    EXPECT_FALSE(r.isVisible());
+    scene->flushDestroyed();
+    render();
+    EXPECT_TRUE(other.isVisible());
+    EXPECT_EQ(renderer.stats().visibleRenderers, 1);
+  }
 }
 
 // A camera that keeps its width: on a 4:3 screen a point at the 16:9 picture's
