@@ -265,10 +265,12 @@ void Renderer::markOnly(StaticBatches& batches) {
     const Frustum frustum = Frustum::fromMatrix(pass.projection * pass.view);
     for (MeshRenderer* r : renderers_)
       if (cam->drawsLayer(r->object().layer()) && frustum.intersects(r->worldBounds())) markSeen(*r);
-    for (StaticBatches::Batch* b : batches.batches()) {
-      if (!cam->drawsLayer(b->layer) || !frustum.intersects(b->bounds)) continue;
-      for (size_t i = 0; i < b->members.size(); ++i)
-        if (frustum.intersects(b->memberBounds[i])) markSeen(*b->members[i]);
+    const std::vector<StaticBatches::Cull>& culls = batches.culls();
+    for (size_t k = 0; k < culls.size(); ++k) {
+      if (!cam->drawsLayer(culls[k].layer) || !frustum.intersects(culls[k].bounds)) continue;
+      const StaticBatches::Batch& b = *batches.batches()[k];
+      for (size_t i = 0; i < b.members.size(); ++i)
+        if (frustum.intersects(b.memberBounds[i])) markSeen(*b.members[i]);
     }
   }
   stats_.visibleRenderers = static_cast<int>(seen_.size());

@@ -65,12 +65,15 @@ void StaticBatches::update(const std::vector<MeshRenderer*>& statics, bool merge
     list_.push_back(&b);
     ++it;
   }
+  culls_.clear();
+  for (const Batch* b : list_) culls_.push_back({b->bounds, b->layer});
 }
 
 bool StaticBatches::prepare(const std::vector<MeshRenderer*>& statics, std::chrono::steady_clock::time_point deadline) {
   lastStatics_.clear();
   assign(statics);
   list_.clear();  // rebuilt by the next update
+  culls_.clear();
   for (auto& [key, b] : batches_) {
     if (b.members.empty()) continue;
     if (std::chrono::steady_clock::now() >= deadline) return false;

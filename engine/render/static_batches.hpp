@@ -50,6 +50,13 @@ class StaticBatches : public SceneService {
   // the next update then finds them current.
   bool prepare(const std::vector<MeshRenderer*>& statics, std::chrono::steady_clock::time_point deadline);
   const std::vector<Batch*>& batches() const { return list_; }
+  // The layer and bounds of each of batches(), side by side: a frame's frustum
+  // tests read them without visiting every batch, each in a node of its own.
+  struct Cull {
+    Bounds bounds;
+    int layer = 0;
+  };
+  const std::vector<Cull>& culls() const { return culls_; }
   // Every batch, also between a prepare and the next update.
   std::vector<const Batch*> all() const {
     std::vector<const Batch*> out;
@@ -66,6 +73,7 @@ class StaticBatches : public SceneService {
   static uint64_t signatureOf(const Batch& b);
   std::map<Key, Batch> batches_;
   std::vector<Batch*> list_;
+  std::vector<Cull> culls_;
   std::vector<MeshRenderer*> lastStatics_;  // without merging: the set the batches were made from
   int rebuilds_ = 0;
 };
