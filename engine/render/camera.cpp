@@ -31,9 +31,13 @@ Vec3 Camera::worldToScreen(const Vec3& world, int w, int h) const {
   return {(ndc.x * 0.5f + 0.5f) * w, (0.5f - ndc.y * 0.5f) * h, v.z};
 }
 
-void Camera::onEnable() { scene().service<CameraList>().cameras.emplace_back(this); }
+void Camera::onEnable() {
+  ++liveChanges_;
+  scene().service<CameraList>().cameras.emplace_back(this);
+}
 
 void Camera::onDisable() {
+  ++liveChanges_;
   if (auto* list = scene().findService<CameraList>())
     std::erase_if(list->cameras, [this](const Ref<Camera>& c) { return !c || c.get() == this; });
 }

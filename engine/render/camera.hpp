@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/component.hpp"
@@ -43,6 +44,11 @@ class Camera : public Component {
 
   void onEnable() override;
   void onDisable() override;
+  // Counts cameras going live or not (in any scene), as MeshRenderer::liveChanges().
+  static uint64_t liveChanges() { return liveChanges_; }
+
+ private:
+  static inline uint64_t liveChanges_ = 0;
 };
 
 // The scene's enabled cameras, kept up to date by the cameras themselves, for

@@ -48,12 +48,14 @@ void Renderer::collect(Scene& scene) {
   // more than the rest of the frame's collecting: the live ones are kept, in scene
   // order, until a renderer goes live or stops being live or components come or go.
   // While building, hooks wait: walk every time.
-  if (scene.building() || scene.componentsStamp() != liveStamp_ || MeshRenderer::liveChanges() != liveChanges_) {
+  const uint64_t changes = MeshRenderer::liveChanges() + Camera::liveChanges();
+  if (scene.building() || scene.componentsStamp() != liveStamp_ || changes != liveChanges_) {
     live_.clear();
     for (MeshRenderer* r : scene.findComponents<MeshRenderer>())
       if (r->enabled()) live_.push_back(r);
+    liveCameras_ = scene.findComponents<Camera>();
     liveStamp_ = scene.building() ? 0 : scene.componentsStamp();
-    liveChanges_ = MeshRenderer::liveChanges();
+    liveChanges_ = changes;
   }
   // Mesh, materials and the static flag are plain fields: looked at every frame.
   // A destruction is deferred; until then only the flag tells.
@@ -61,10 +63,12 @@ void Renderer::collect(Scene& scene) {
     if (r->destroyed() || !r->enabled() || !r->mesh || r->materials.empty()) continue;
     (StaticBatches::batchable(*r) ? statics_ : renderers_).push_back(r);
   }
-  for (Camera* cam : scene.findComponents<Camera>())
+  for (Camera* cam : liveCameras_)
     if (cam->isActiveAndEnabled()) cameras_.push_back(cam);
-  for (LineRenderer* l : scene.findComponents<LineRenderer>())
-    if (l->isActiveAndEnabled() && l->positionCount() >= 2) lines_.push_back(l);
+  // Lines mark nothing: only drawn frames look for them.
+  if (hasGpu())
+    for (LineRenderer* l : scene.findComponents<LineRenderer>())
+      if (l->isActiveAndEnabled() && l->positionCount() >= 2) lines_.push_back(l);
   std::stable_sort(cameras_.begin(), cameras_.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
 }
 

@@ -127,6 +127,7 @@ class Renderer : public EngineSystem {
   std::vector<Camera*> cameras_;
   std::vector<MeshRenderer*> renderers_, statics_;
   std::vector<MeshRenderer*> live_;  // live and enabled at the last walk, in scene order
+  std::vector<Camera*> liveCameras_;  // live at the last walk
   uint64_t liveStamp_ = 0, liveChanges_ = 0;
   std::vector<Ref<MeshRenderer>> seen_;  // marked seen by the last render
   void markSeen(MeshRenderer& r);
