@@ -442,16 +442,18 @@ class SceneBuilder::Impl : public FieldReader {
   // objects (or of a big one's children) each, and joined in file order. False
   // when it is not worth it or a share met a fault.
   bool flattenShared(const Json& objs) {
-    constexpr size_t kShare = 512;  // objects per share, about
+    // Children per share: a few hundred objects, so that the threads end together.
+    constexpr size_t kShare = 128;
     size_t total = 0;
     for (const Json& o : objs)
       if (auto ch = o.find("children"); o.is_object() && ch != o.end() && ch->is_array()) total += ch->size();
     const unsigned threads = kHostThreads ? std::min(hostCores(), 8u) : 1u;
-    if (threads < 2 || total < 4 * kShare) return false;
+    if (threads < 2 || total < 16 * kShare) return false;
     struct Share {
       std::vector<const Json*> roots;
       int splitRoot = -1;  // the share of children of this (share index) root, or -1
       bool followRootChildren = true;
+      size_t children = 0;  // of its roots, when they are grouped
       std::vector<FlatObject> objects;
       std::vector<FlatComponent> components;
       FlatFault fault = FlatFault::none;
@@ -459,25 +461,30 @@ class SceneBuilder::Impl : public FieldReader {
     std::deque<Share> shares;
     for (const Json& o : objs) {
       auto ch = o.is_object() ? o.find("children") : o.end();
-      if (ch != o.end() && ch->is_array() && ch->size() > kShare) {
+      const size_t n = ch != o.end() && ch->is_array() ? ch->size() : 0;
+      if (n > kShare) {
         const int root = static_cast<int>(shares.size());
         shares.push_back({{&o}, -1, false});
-        for (size_t i = 0; i < ch->size(); i += kShare) {
+        for (size_t i = 0; i < n; i += kShare) {
           Share& sh = shares.emplace_back();
           sh.splitRoot = root;
-          for (size_t k = i; k < std::min(ch->size(), i + kShare); ++k) sh.roots.push_back(&(*ch)[k]);
+          for (size_t k = i; k < std::min(n, i + kShare); ++k) sh.roots.push_back(&(*ch)[k]);
         }
         continue;
       }
+      // Small top-level objects go together, a share's worth of children at most.
       if (shares.empty() || shares.back().splitRoot >= 0 || !shares.back().followRootChildren ||
-          shares.back().roots.size() >= kShare / 8)
+          shares.back().children + n > kShare || shares.back().roots.size() >= 16)
         shares.emplace_back();
       shares.back().roots.push_back(&o);
+      shares.back().children += n;
     }
     std::atomic<size_t> next{0};
     auto work = [&] {
-      for (size_t i; (i = next.fetch_add(1)) < shares.size();) {
-        Share& sh = shares[i];
+      // From the end: the file's last top-level objects are the least even, and the
+      // runs of a big list's children fill in behind them.
+      for (size_t k; (k = next.fetch_add(1)) < shares.size();) {
+        Share& sh = shares[shares.size() - 1 - k];
         try {
           sh.fault = flatten(sh.roots.data(), sh.roots.size(), sh.splitRoot >= 0 ? -2 : -1,
                              sh.followRootChildren, registry_, sh.objects, sh.components);
