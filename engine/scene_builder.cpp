@@ -425,9 +425,8 @@ class SceneBuilder::Impl : public FieldReader {
     auto objs = j.find("objects");
     if (objs == j.end() || !objs->is_array()) fail(src + ": \"objects\" must be a list");
     if (!flattenShared(*objs)) {
-      // Alone, so that the first fault in file order is the one reported.
-      objects_.clear();
-      components_.clear();
+      // Alone, so that the first fault in file order is the one reported (the
+      // shares fill nothing in unless all of them succeed).
       std::vector<const Json*> roots;
       for (const Json& o : *objs) roots.push_back(&o);
       const FlatFault f = flatten(roots.data(), roots.size(), -1, true, registry_, objects_, components_);
@@ -625,7 +624,6 @@ class SceneBuilder::Impl : public FieldReader {
     }
     if (keys.at[kFields] && !keys.at[kFields]->is_object())
       failAt(i, "component " + typeName + ": fields", "expected an object of fields by name");
-    fc.type = type;
     fc.fields = keys.at[kFields];
     fc.component = &o.addComponent(std::move(c), type->type);
     if (const Json* id = keys.at[kComponentId]) {

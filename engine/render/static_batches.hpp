@@ -74,7 +74,7 @@ class StaticBatches : public SceneService {
   std::map<Key, Batch> batches_;
   std::vector<Batch*> list_;
   std::vector<Cull> culls_;
-  std::vector<MeshRenderer*> lastStatics_;  // without merging: the set the batches were made from
+  std::vector<MeshRenderer*> lastStatics_;  // the set the batches' members were worked out from
   int rebuilds_ = 0;
 };
 
