@@ -64,6 +64,8 @@ void TrafficSystemVehicle::onCreate() {
 }
 
 void TrafficSystemVehicle::onStart() {
+  // Its steering asks every frame; headless frames test only renderers watched.
+  if (engine::MeshRenderer* r = mesheRenderer.get()) r->watchVisibility();
   startRepeatingTimer("UpdateCar", kDecisionSeconds, kDecisionSeconds);
 }
 

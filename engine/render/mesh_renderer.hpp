@@ -24,8 +24,15 @@ class MeshRenderer : public Component {
   const std::shared_ptr<Material>& material() const;
   void setMaterial(std::shared_ptr<Material> m);
 
-  // Seen by some camera in the last rendered frame (CPU frustum test, also headless).
-  bool isVisible() const { return visible_; }
+  // Seen by some camera in the last rendered frame (CPU frustum test). A frame
+  // without a GPU tests only renderers whose visibility is watched: asking is
+  // watching, from the next frame on; watchVisibility() watches before the first ask.
+  bool isVisible() const {
+    watched_ = true;
+    return visible_;
+  }
+  void watchVisibility() { watched_ = true; }
+  bool visibilityWatched() const { return watched_; }
   Bounds worldBounds() const;
 
   // Renderer side.
@@ -38,6 +45,7 @@ class MeshRenderer : public Component {
 
  private:
   bool visible_ = false;
+  mutable bool watched_ = false;
   static inline uint64_t liveChanges_ = 0;
 };
 

@@ -268,13 +268,16 @@ void Renderer::markOnly(StaticBatches& batches) {
     place(pass, *cam);
     const Frustum frustum = Frustum::fromMatrix(pass.projection * pass.view);
     for (MeshRenderer* r : renderers_)
-      if (cam->drawsLayer(r->object().layer()) && frustum.intersects(r->worldBounds())) markSeen(*r);
+      if (r->visibilityWatched() && cam->drawsLayer(r->object().layer()) && frustum.intersects(r->worldBounds()))
+        markSeen(*r);
     const std::vector<StaticBatches::Cull>& culls = batches.culls();
     for (size_t k = 0; k < culls.size(); ++k) {
-      if (!cam->drawsLayer(culls[k].layer) || !frustum.intersects(culls[k].bounds)) continue;
       const StaticBatches::Batch& b = *batches.batches()[k];
+      if (std::none_of(b.members.begin(), b.members.end(), [](const MeshRenderer* r) { return r->visibilityWatched(); }))
+        continue;
+      if (!cam->drawsLayer(culls[k].layer) || !frustum.intersects(culls[k].bounds)) continue;
       for (size_t i = 0; i < b.members.size(); ++i)
-        if (frustum.intersects(b.memberBounds[i])) markSeen(*b.members[i]);
+        if (b.members[i]->visibilityWatched() && frustum.intersects(b.memberBounds[i])) markSeen(*b.members[i]);
     }
   }
   stats_.visibleRenderers = static_cast<int>(seen_.size());

@@ -277,7 +277,7 @@ TEST_F(GlFixture, AFrameWithoutAGpuMarksWhatADrawnFrameMarks) {
     }
   std::vector<bool> drawn;
   frame();
-  for (auto* r : all) drawn.push_back(r->isVisible());
+  for (auto* r : all) drawn.push_back(r->isVisible());  // asking watches each one
   const int seenDrawn = renderer->stats().visibleRenderers;
   ASSERT_GT(seenDrawn, 5);
   ASSERT_LT(seenDrawn, int(all.size()) - 5);

@@ -27,13 +27,14 @@ class Visibility : public ::testing::Test {
     auto& c = scene->createObject("Camera");
     camera = &c.addComponent<engine::Camera>();
   }
-  engine::MeshRenderer& add(const char* name, Vec3 pos, bool isStatic = false) {
+  engine::MeshRenderer& add(const char* name, Vec3 pos, bool isStatic = false, bool watched = true) {
     auto& o = scene->createObject(name);
     o.transform().setPosition(pos);
     auto& r = o.addComponent<engine::MeshRenderer>();
     r.mesh = engine::Mesh::box();
     r.materials = {std::make_shared<engine::Material>()};
     r.isStatic = isStatic;
+    if (watched) r.watchVisibility();
     return r;
   }
   void render() {
@@ -224,6 +225,24 @@ TEST_F(Visibility, ChangesAfterARendererWasSeenShowOnTheNextFrame) {
     render();
     EXPECT_TRUE(other.isVisible());
     EXPECT_EQ(renderer.stats().visibleRenderers, 1);
+  }
+}
+
+// Without a GPU only watched renderers are tested: one nobody asked about is not
+// marked, and asking watches it from the next frame on, moving or static.
+TEST_F(Visibility, HeadlessFramesMarkOnlyWatchedRenderers) {
+  for (bool isStatic : {false, true}) {
+    SCOPED_TRACE(isStatic ? "static" : "moving");
+    SetUp();
+    auto& watched = add("watched", {0, 0, 10}, isStatic);
+    auto& unasked = add("unasked", {1, 0, 10}, isStatic, false);
+    render();
+    EXPECT_TRUE(watched.isVisible());
+    EXPECT_EQ(renderer.stats().visibleRenderers, 1);
+    EXPECT_FALSE(unasked.isVisible());  // asking watches it
+    render();
+    EXPECT_TRUE(unasked.isVisible());
+    EXPECT_EQ(renderer.stats().visibleRenderers, 2);
   }
 }
 
