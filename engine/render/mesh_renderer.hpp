@@ -28,10 +28,14 @@ class MeshRenderer : public Component {
   // without a GPU tests only renderers whose visibility is watched: asking is
   // watching, from the next frame on; watchVisibility() watches before the first ask.
   bool isVisible() const {
-    watched_ = true;
+    watchVisibility();
     return visible_;
   }
-  void watchVisibility() { watched_ = true; }
+  void watchVisibility() const {
+    if (watched_) return;
+    watched_ = true;
+    ++liveChanges_;  // frames without a GPU collect it from now on
+  }
   bool visibilityWatched() const { return watched_; }
   Bounds worldBounds() const;
 

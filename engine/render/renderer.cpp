@@ -47,12 +47,14 @@ void Renderer::collect(Scene& scene) {
   // Half the city's renderers sit on inactive objects, and walking them all cost
   // more than the rest of the frame's collecting: the live ones are kept, in scene
   // order, until a renderer goes live or stops being live or components come or go.
-  // While building, hooks wait: walk every time.
+  // While building, hooks wait: walk every time. Without a GPU only the marks
+  // count, and only those of renderers someone watches.
   const uint64_t changes = MeshRenderer::liveChanges() + Camera::liveChanges();
   if (scene.building() || scene.componentsStamp() != liveStamp_ || changes != liveChanges_) {
     live_.clear();
+    const bool gpu = hasGpu();
     for (MeshRenderer* r : scene.findComponents<MeshRenderer>())
-      if (r->enabled()) live_.push_back(r);
+      if (r->enabled() && (gpu || r->visibilityWatched())) live_.push_back(r);
     liveCameras_ = scene.findComponents<Camera>();
     liveStamp_ = scene.building() ? 0 : scene.componentsStamp();
     liveChanges_ = changes;
@@ -268,16 +270,13 @@ void Renderer::markOnly(StaticBatches& batches) {
     place(pass, *cam);
     const Frustum frustum = Frustum::fromMatrix(pass.projection * pass.view);
     for (MeshRenderer* r : renderers_)
-      if (r->visibilityWatched() && cam->drawsLayer(r->object().layer()) && frustum.intersects(r->worldBounds()))
-        markSeen(*r);
+      if (cam->drawsLayer(r->object().layer()) && frustum.intersects(r->worldBounds())) markSeen(*r);
     const std::vector<StaticBatches::Cull>& culls = batches.culls();
     for (size_t k = 0; k < culls.size(); ++k) {
-      const StaticBatches::Batch& b = *batches.batches()[k];
-      if (std::none_of(b.members.begin(), b.members.end(), [](const MeshRenderer* r) { return r->visibilityWatched(); }))
-        continue;
       if (!cam->drawsLayer(culls[k].layer) || !frustum.intersects(culls[k].bounds)) continue;
+      const StaticBatches::Batch& b = *batches.batches()[k];
       for (size_t i = 0; i < b.members.size(); ++i)
-        if (b.members[i]->visibilityWatched() && frustum.intersects(b.memberBounds[i])) markSeen(*b.members[i]);
+        if (frustum.intersects(b.memberBounds[i])) markSeen(*b.members[i]);
     }
   }
   stats_.visibleRenderers = static_cast<int>(seen_.size());
