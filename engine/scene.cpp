@@ -133,16 +133,21 @@ void Scene::destroyNow(SceneObject& o) {
   flushDestroyed();
 }
 
-void Scene::discard(SceneObject& root) {
+void Scene::discard(SceneObject& root) { discard(std::vector<SceneObject*>{&root}); }
+
+void Scene::discard(const std::vector<SceneObject*>& roots) {
+  // All at once: the scene's lists are swept once, however many roots there are.
   std::vector<SceneObject*> subtree;
-  std::vector<SceneObject*> stack{&root};
-  while (!stack.empty()) {
-    SceneObject* x = stack.back();
-    stack.pop_back();
-    subtree.push_back(x);
-    for (Transform* t : x->transform().children()) stack.push_back(&t->object());
+  for (SceneObject* root : roots) {
+    std::vector<SceneObject*> stack{root};
+    while (!stack.empty()) {
+      SceneObject* x = stack.back();
+      stack.pop_back();
+      subtree.push_back(x);
+      for (Transform* t : x->transform().children()) stack.push_back(&t->object());
+    }
+    if (!root->destroyed_) notifyGone(*root);
   }
-  if (!root.destroyed_) notifyGone(root);
   std::unordered_set<const Component*> comps;
   auto& engine = Engine::get();
   for (SceneObject* x : subtree) {
@@ -168,7 +173,8 @@ void Scene::discard(SceneObject& root) {
   destroyQueue_.erase(std::remove_if(destroyQueue_.begin(), destroyQueue_.end(),
                                      [&](SceneObject* o) { return dying.count(o) > 0; }),
                       destroyQueue_.end());
-  if (root.transform().parent()) root.transform().setParent(nullptr, false);
+  for (SceneObject* root : roots)
+    if (root->transform().parent()) root->transform().setParent(nullptr, false);
   objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                 [&](auto& p) { return dying.count(p.get()) > 0; }),
                  objects_.end());

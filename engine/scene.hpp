@@ -40,9 +40,10 @@ class Scene {
   void destroy(Component& c);
   // Immediately (loading, tearing down); not from inside hooks.
   void destroyNow(SceneObject& o);
-  // Removes one subtree at once, leaving other pending destructions alone (a
+  // Removes subtrees at once, leaving other pending destructions alone (a
   // failed build). Components whose hooks ran get onDisable/onDestroy first.
   void discard(SceneObject& root);
+  void discard(const std::vector<SceneObject*>& roots);
 
   // Lookups. Inactive objects are skipped unless asked for.
   SceneObject* findObject(const std::string& name, bool includeInactive = false) const;

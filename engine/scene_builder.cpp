@@ -5,6 +5,9 @@
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <exception>
+#include <mutex>
+#include <shared_mutex>
 #include <string_view>
 #include <thread>
 
@@ -265,6 +268,7 @@ class SceneBuilder::Impl : public FieldReader {
         createObject(next_++);
         if (outOfTime()) return false;
       }
+      if (phase_ == Phase::fields && !timed && readFieldsShared()) phase_ = Phase::done;
       while (phase_ == Phase::fields) {
         if (next_ >= components_.size()) {
           phase_ = Phase::done;
@@ -316,12 +320,22 @@ class SceneBuilder::Impl : public FieldReader {
     return nullptr;
   }
   std::shared_ptr<void> asset(const std::string& kind, const Json& ref) override {
-    const AssetKind* k = registry_.assetKind(kind);
+    // Fields may be read by several threads (readFieldsShared): an entry read
+    // already is only looked up, and reads go one at a time (a material's read
+    // asks for its texture on the same thread).
     const bool byId = ref.is_object() && ref.size() == 1 && ref.contains("id");
     if (byId) {
       if (!ref["id"].is_number_integer()) throw FieldError("an asset id is an integer");
       const auto key = std::make_pair(kind, ref["id"].get<int64_t>());
-      if (auto it = links_.assets.find(key); it != links_.assets.end()) return it->second;
+      auto known = [&]() -> std::shared_ptr<void> {
+        std::shared_lock<std::shared_mutex> look(linksMutex_);
+        auto it = links_.assets.find(key);
+        return it != links_.assets.end() ? it->second : nullptr;
+      };
+      if (auto a = known()) return a;
+      std::lock_guard<std::recursive_mutex> lock(readMutex_);
+      if (auto a = known()) return a;
+      const AssetKind* k = registry_.assetKind(kind);
       auto entry = assetTable_.find(key);
       if (entry == assetTable_.end())
         throw FieldError("dangling " + kind + " reference " + ref.dump() + ": no such entry in \"assets\"");
@@ -339,9 +353,12 @@ class SceneBuilder::Impl : public FieldReader {
       }
       preloaded_ = std::move(outer);
       if (!a) throw FieldError(kind + " " + ref.dump() + " could not be read");
+      std::unique_lock<std::shared_mutex> keep(linksMutex_);
       links_.assets[key] = a;  // one asset per entry, however many fields share it
       return a;
     }
+    std::lock_guard<std::recursive_mutex> lock(readMutex_);
+    const AssetKind* k = registry_.assetKind(kind);
     if (!k || !k->read) throw FieldError("asset kind '" + kind + "' is not registered");
     return readAsset(*k, ref);
   }
@@ -366,7 +383,7 @@ class SceneBuilder::Impl : public FieldReader {
   void undo() {
     preload_.stop();
     // Roots only: a root's subtree goes with it.
-    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) scene_.discard(**it);
+    scene_.discard(std::vector<SceneObject*>(roots_.rbegin(), roots_.rend()));
     roots_.clear();
     objectIds_.clear();
     componentIds_.clear();
@@ -633,6 +650,46 @@ class SceneBuilder::Impl : public FieldReader {
     }
   }
 
+  // A city's fields are read by several threads, a run of components each: a
+  // field's codec writes only into its own component and looks objects up in
+  // tables made before, and assets are read under a lock. A fault stops the runs
+  // after it, and the first in file order is the one thrown. False when it is not
+  // worth it.
+  bool readFieldsShared() {
+    constexpr size_t kRun = 256;
+    const unsigned threads = kHostThreads ? std::min(hostCores(), 8u) : 1u;
+    const size_t from = next_;
+    if (threads < 2 || components_.size() - from < 16 * kRun) return false;
+    const size_t runs = (components_.size() - from + kRun - 1) / kRun;
+    std::vector<std::exception_ptr> faults(runs);
+    std::atomic<size_t> nextRun{0}, firstFault{runs};
+    auto work = [&] {
+      // From the end, as the tree's shares: the first fault in file order is
+      // still met, whatever was met after it.
+      for (size_t n; (n = nextRun.fetch_add(1)) < runs;) {
+        const size_t k = runs - 1 - n;
+        if (k > firstFault.load(std::memory_order_relaxed)) continue;
+        const size_t end = std::min(components_.size(), from + (k + 1) * kRun);
+        try {
+          for (size_t i = from + k * kRun; i < end; ++i) readFields(components_[i]);
+        } catch (...) {
+          faults[k] = std::current_exception();
+          for (size_t f = firstFault.load(); k < f && !firstFault.compare_exchange_weak(f, k);) {
+          }
+        }
+      }
+    };
+    {
+      std::vector<std::thread> helpers;
+      for (unsigned t = 1; t < std::min<size_t>(threads, runs); ++t) helpers.emplace_back(work);
+      work();
+      for (auto& h : helpers) h.join();
+    }
+    if (const size_t f = firstFault.load(); f < runs) std::rethrow_exception(faults[f]);
+    next_ = components_.size();
+    return true;
+  }
+
   void readFields(const FlatComponent& fc) {
     const Json* f = fc.fields;
     if (!f) return;
@@ -671,6 +728,8 @@ class SceneBuilder::Impl : public FieldReader {
   IdTable<Component> componentIds_;
   std::map<AssetKey, const Json*> assetTable_;
   std::shared_ptr<void> preloaded_;  // for the entry being read
+  std::recursive_mutex readMutex_;  // one asset read at a time
+  std::shared_mutex linksMutex_;    // links_.assets, while fields are read side by side
   // Last: its workers stop before anything they might still be reading goes.
   AssetPreload preload_;
 };

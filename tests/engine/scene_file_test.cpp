@@ -489,6 +489,56 @@ TEST_F(SceneFileTest, ABigTreeBuildsInFileOrderAndReportsItsFirstFault) {
   }
 }
 
+// Thousands of components have their fields read by several threads: references
+// point forwards across the runs, each asset entry is read once whichever thread
+// meets it first, and of two faults the first in file order is reported.
+TEST_F(SceneFileTest, ManyComponentsFieldsReadSideBySide) {
+  constexpr int kObjects = 6000;
+  auto manyParts = [&](int badCountAt, int danglingPaintAt) {
+    Json objects = Json::array();
+    for (int i = 0; i < kObjects; ++i) {
+      Json fields{{"count", i}, {"paint", {{"id", 1 + i % 3}}}, {"buddy", {{"component", 2 * ((i + 1) % kObjects) + 2}}}};
+      if (i == badCountAt) fields["count"] = "many";
+      if (i == danglingPaintAt) fields["paint"] = {{"id", 9}};
+      objects.push_back({{"id", 2 * i + 1},
+                         {"name", "P_" + std::to_string(i)},
+                         {"components", Json::array({{{"id", 2 * i + 2}, {"type", "Part"}, {"fields", fields}}})}});
+    }
+    Json doc{{"format", 1}, {"objects", objects}};
+    doc["assets"] = {{"paint", Json::array({{{"id", 1}, {"colour", "red"}}, {{"id", 2}, {"colour", "green"}}, {{"id", 3}, {"colour", "blue"}}})}};
+    return doc.dump();
+  };
+  std::vector<SceneObject*> roots = build(manyParts(-1, -1));
+  ASSERT_EQ(roots.size(), static_cast<size_t>(kObjects));
+  EXPECT_EQ(Paint::reads(), 3);
+  const Part* first = roots[0]->component<Part>();
+  for (int i = 0; i < kObjects; i += 499) {
+    SCOPED_TRACE(i);
+    const Part* p = roots[static_cast<size_t>(i)]->component<Part>();
+    ASSERT_TRUE(p && p->paint && p->buddy);
+    EXPECT_EQ(p->count, i);
+    const char* colours[] = {"red", "green", "blue"};
+    EXPECT_EQ(p->paint->colour, colours[i % 3]);
+    EXPECT_EQ(p->paint, roots[static_cast<size_t>(i % 3)]->component<Part>()->paint);
+    EXPECT_EQ(&p->buddy->object(), roots[static_cast<size_t>((i + 1) % kObjects)]);
+  }
+  EXPECT_EQ(first->paint->colour, "red");
+
+  for (auto [badCount, dangling, expected] :
+       {std::tuple{5200, 1300, "'P_1300': component Part: field 'paint'"},
+        std::tuple{800, 4100, "'P_800': component Part: field 'count'"}}) {
+    SCOPED_TRACE(expected);
+    Scene other("other");
+    try {
+      buildScene(other, parseSceneText(manyParts(badCount, dangling), "many.json"));
+      ADD_FAILURE() << "faulty fields were read";
+    } catch (const SceneFileError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(std::string("many.json: object ") + expected, 0), 0u) << e.what();
+    }
+    EXPECT_TRUE(other.objects().empty());
+  }
+}
+
 TEST_F(SceneFileTest, SavedFileLoadsThroughTheSceneManager) {
   build(kCity);
   TempDir dir;
