@@ -137,6 +137,7 @@ void PhysicsWorld::addCollider(Collider& c) {
   auto e = std::make_unique<ColliderEntry>();
   e->collider = &c;
   e->index = impl_->colliders.size();
+  e->serial = ++impl_->colliderSerials;
   c.entry_ = e.get();
   impl_->colliders.push_back(std::move(e));
   impl_->structureDirty = true;
@@ -404,11 +405,11 @@ void PhysicsWorld::Impl::collectPairs() {
     if (e1->collider->isTrigger) now.emplace_back(e1, e0);
   }
   collectVolumePairs(now);
-  std::sort(now.begin(), now.end());
+  std::sort(now.begin(), now.end(), pairBefore);
   now.erase(std::unique(now.begin(), now.end()), now.end());
   std::vector<PairKey> entered, left;
-  std::set_difference(now.begin(), now.end(), pairs.begin(), pairs.end(), std::back_inserter(entered));
-  std::set_difference(pairs.begin(), pairs.end(), now.begin(), now.end(), std::back_inserter(left));
+  std::set_difference(now.begin(), now.end(), pairs.begin(), pairs.end(), std::back_inserter(entered), pairBefore);
+  std::set_difference(pairs.begin(), pairs.end(), now.begin(), now.end(), std::back_inserter(left), pairBefore);
   pairs.swap(now);
   for (auto& k : left) queue(false, k);
   for (auto& k : entered) queue(true, k);

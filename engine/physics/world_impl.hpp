@@ -53,6 +53,7 @@ struct ColliderEntry {
   bool inVolumes = false;                     // a still trigger, kept out of the stepped world
   bool early = false;                         // registered before its onEnable ran
   bool sharesObject = false;                  // moved: its object carries other colliders
+  uint64_t serial = 0;                        // order of registration
 };
 
 // The still ground a wheel's last real ray hit, for stepping against its plane
@@ -129,6 +130,11 @@ struct TriggerEvent {
 };
 
 using PairKey = std::pair<ColliderEntry*, ColliderEntry*>;  // (trigger, other)
+// Pairs are kept in the colliders' order of registration, not by address, so
+// that the enter and leave calls of a step come in the same order every run.
+inline bool pairBefore(const PairKey& a, const PairKey& b) {
+  return a.first->serial != b.first->serial ? a.first->serial < b.first->serial : a.second->serial < b.second->serial;
+}
 
 BodyEntry* bodyOf(const btCollisionObject* o);
 ColliderEntry* colliderOf(const btCollisionObject* o, int childIndex);
@@ -165,8 +171,18 @@ struct PhysicsWorld::Impl {
   explicit Impl(Scene& s);
   ~Impl();
 
+  // A city drive meets some eighty pairs at most; the default pools of 4,096 each
+  // were written through (megabytes of pages) every time a world was made. Past
+  // the pools the allocator serves them.
+  static btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+  }
+
   Scene& scene;
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{poolSizes()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
@@ -205,7 +221,8 @@ struct PhysicsWorld::Impl {
   size_t prepNext = 0;
   bool earlyEntries = false;
 
-  std::vector<physics_detail::PairKey> pairs;  // sorted
+  std::vector<physics_detail::PairKey> pairs;  // sorted by pairBefore
+  uint64_t colliderSerials = 0;
   std::vector<physics_detail::TriggerEvent> events;
   size_t dispatchPos = 0;
   bool dispatching = false;

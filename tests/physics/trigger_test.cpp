@@ -81,6 +81,36 @@ TEST_F(TriggerTest, AHopFromOneVolumeIntoTheNextInOneStepLeavesBeforeItEnters) {
   EXPECT_EQ(both, (Log{"enter:First", "leave:First", "enter:Second"}));
 }
 
+// The calls of one step come in the order the colliders were made, not in the
+// order they happen to lie in memory: colliders made after others were destroyed
+// (whose places they may take) are heard last, run after run.
+TEST_F(TriggerTest, CrossingsOfOneStepComeInTheOrderTheCollidersWereMade) {
+  auto& volume = box("Volume", {0, 1, 0}, {8, 4, 4}, 0.f, true);
+  auto& heard = volume.addComponent<Listener>();
+  auto mover = [&](const std::string& name, int slot) {
+    auto& o = box(name, {-3.f + float(slot), 1, -6}, {0.4f, 0.4f, 0.4f}, 1.f);
+    o.component<RigidBody>()->useGravity = false;
+    return &o;
+  };
+  // Places for the later ones: colliders made first and destroyed before them,
+  // and enough made in between that the allocator hands those places out again.
+  std::vector<SceneObject*> fillers;
+  for (int i = 0; i < 300; ++i) fillers.push_back(&box("Filler", {100.f + 2.f * float(i), 1, 100}, {1, 1, 1}, 0.f));
+  std::vector<SceneObject*> all;
+  for (int i = 0; i < 6; ++i) all.push_back(mover("A" + std::to_string(i), i));
+  steps(1);
+  for (SceneObject* f : fillers) scene->destroyNow(*f);
+  scene->destroyNow(*all[1]);
+  scene->destroyNow(*all[3]);
+  for (int i = 0; i < 280; ++i) box("Later", {100.f + 2.f * float(i), 1, 200}, {1, 1, 1}, 0.f);
+  all.push_back(mover("B0", 1));
+  all.push_back(mover("B1", 3));
+  for (SceneObject* o : all)
+    if (RigidBody* rb = o->component<RigidBody>()) rb->setVelocity({0, 0, 10.f});
+  steps(40);
+  EXPECT_EQ(heard.log, (Log{"enter:A0", "enter:A2", "enter:A4", "enter:A5", "enter:B0", "enter:B1"}));
+}
+
 TEST_F(TriggerTest, DestroyingInsideACallbackIsSafeAndOthersHearTheLeave) {
   auto& volume = box("Volume", {0, 1, 0}, {4, 4, 4}, 0.f, true);
   auto& heard = volume.addComponent<Listener>();
