@@ -659,6 +659,38 @@ TEST_F(SceneFileTest, ABigTreeBuildsInFileOrderAndReportsItsFirstFault) {
   }
 }
 
+// Both forms of the whole-file read give the file's bytes, the empty file's
+// none, and say which step failed; the scene reader words it.
+TEST(FileReading, WholeFilesReadAsStringsAndAsBuffers) {
+  TempDir dir;
+  std::string bytes = "{\"a\": 1}";
+  bytes += std::string("\0\xff\n", 3);
+  for (int i = 0; i < 100000; ++i) bytes += char(i * 7);
+  const std::string full = dir.file("full.json", bytes), empty = dir.file("empty.json", "");
+  const std::string missing = (dir.path / "missing.json").string();
+  for (const auto& [path, expected] : {std::pair{full, bytes}, std::pair{empty, std::string()}}) {
+    std::string text = "old";
+    FileBytes buffer;
+    EXPECT_EQ(readWholeFile(path, text), FileRead::ok);
+    EXPECT_EQ(readWholeFile(path, buffer), FileRead::ok);
+    EXPECT_EQ(text, expected);
+    EXPECT_EQ(buffer.view(), expected);
+  }
+  std::string text = "old";
+  FileBytes buffer;
+  EXPECT_EQ(readWholeFile(missing, text), FileRead::cannotOpen);
+  EXPECT_EQ(readWholeFile(missing, buffer), FileRead::cannotOpen);
+  EXPECT_TRUE(text.empty());
+  EXPECT_EQ(buffer.size, 0u);
+  try {
+    readSceneDocument(missing);
+    ADD_FAILURE() << "a missing file was read";
+  } catch (const SceneFileError& e) {
+    EXPECT_EQ(e.what(), missing + ": cannot be opened");
+  }
+  EXPECT_EQ(readSceneDocument(dir.file("small.json", kCity)).json, Json::parse(kCity));
+}
+
 TEST_F(SceneFileTest, SavedFileLoadsThroughTheSceneManager) {
   build(kCity);
   TempDir dir;
