@@ -260,6 +260,10 @@ struct Containers {
     end_ = begin_ + text.size();
     maxDepth_ = maxDepth;
     count_ = depth_ = 0;
+    // Room for a container every 16 bytes (the city has one every 28), which
+    // spares the copies of growing by doubling; most hosts back only the pages written.
+    close.reserve(text.size() / 16 + 64);
+    next.reserve(text.size() / 16 + 64);
     bool inString = false;
     const char* p = begin_;
 #if defined(__SSE2__)
