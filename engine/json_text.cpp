@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <thread>
@@ -107,24 +108,31 @@ class PlainReader {
     }
   }
 
+  // The elements gather on a stack that the lists being read share, so each
+  // list is made once at its size: most are 2 to 4 numbers, which growing
+  // one by one allocates three times.
   bool array(Json& out, size_t depth) {
     if (depth > maxDepth_) return false;
     ++p_;  // [
-    out = Json::array();
-    auto& list = out.get_ref<Json::array_t&>();
     skipBlanks();
     if (p_ != end_ && *p_ == ']') {
       ++p_;
+      out = Json::array();
       return true;
     }
+    const size_t base = elements_.size();
     for (;;) {
       skipBlanks();
-      list.emplace_back();
-      if (!value(list.back(), depth)) return false;
+      Json element;
+      if (!value(element, depth)) return false;  // the reader is dropped, its stack with it
+      elements_.push_back(std::move(element));
       skipBlanks();
       if (p_ == end_) return false;
       if (*p_ == ']') {
         ++p_;
+        const auto first = elements_.begin() + std::ptrdiff_t(base);
+        out = Json::array_t(std::make_move_iterator(first), std::make_move_iterator(elements_.end()));
+        elements_.erase(first, elements_.end());
         return true;
       }
       if (*p_++ != ',') return false;
@@ -246,6 +254,7 @@ class PlainReader {
   const char* p_;
   const char* end_;
   size_t maxDepth_;
+  std::vector<Json> elements_;
 };
 
 // Where each list and object of a text ends, by the order in which they open:
