@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -207,25 +208,58 @@ class PlainReader {
     const bool negative = *p_ == '-';
     if (negative) ++p_;
     if (p_ == end_ || !digit(*p_)) return false;
-    if (*p_ == '0') ++p_;
-    else
-      while (p_ != end_ && digit(*p_)) ++p_;
+    // The digits as one integer, exact while there are at most 19 of them.
+    uint64_t mantissa = 0;
+    size_t digits = 0;
+    const auto gather = [&] {
+      for (; p_ != end_ && digit(*p_); ++p_, ++digits) mantissa = mantissa * 10 + unsigned(*p_ - '0');
+    };
+    if (*p_ == '0') ++p_, ++digits;
+    else gather();
     bool integer = true;
+    size_t fraction = 0;
     if (p_ != end_ && *p_ == '.') {
       integer = false;
       ++p_;
       if (p_ == end_ || !digit(*p_)) return false;
-      while (p_ != end_ && digit(*p_)) ++p_;
+      const size_t before = digits;
+      gather();
+      fraction = digits - before;
     }
+    int exponent = 0;
     if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
       integer = false;
       ++p_;
+      const bool below = p_ != end_ && *p_ == '-';
       if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
       if (p_ == end_ || !digit(*p_)) return false;
-      while (p_ != end_ && digit(*p_)) ++p_;
+      for (; p_ != end_ && digit(*p_); ++p_)
+        if (exponent < 100000) exponent = exponent * 10 + (*p_ - '0');
+      if (below) exponent = -exponent;
+    }
+    constexpr uint64_t kLargestNegative = uint64_t(1) << 63;
+    if (integer && digits <= 19) {
+      // Out of range of its integer type: the general parser makes it a double.
+      if (!negative) out = mantissa;
+      else if (mantissa <= kLargestNegative) out = mantissa == 0 ? int64_t(0) : -int64_t(mantissa - 1) - 1;
+      else return false;
+      return true;
+    }
+    // Exact in a double and scaled by an exact power of ten: one rounding,
+    // the correct one, as from_chars gives (where doubles round as stored).
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (FLT_EVAL_METHOD == 0 && !integer && digits <= 19 && mantissa <= uint64_t(1) << 53) {
+      const int scale = exponent - int(fraction);
+      if (scale >= -22 && scale <= 22) {
+        const double m = double(mantissa);
+        const double v = scale < 0 ? m / kPowersOfTen[-scale] : m * kPowersOfTen[scale];
+        out = negative ? -v : v;
+        return true;
+      }
     }
     if (integer) {
-      // Out of range of its integer type: the general parser makes it a double.
       if (negative) {
         int64_t v = 0;
         const auto r = std::from_chars(start, p_, v);

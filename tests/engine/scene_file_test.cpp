@@ -498,6 +498,57 @@ TEST(SceneText, BracketScanAgreesWithAPlainScan) {
   }
 }
 
+// Numbers the quick reader takes are the library's to the bit, integers and
+// doubles alike; the ones it leaves (out of range) the library reads.
+TEST(SceneText, NumbersReadAsTheJsonLibraryReadsThem) {
+  std::vector<std::string> texts = {
+      "0", "-0", "0.0", "-0.0", "0e0", "1E+2", "1e-2", "-1.5E-3", "9223372036854775807",
+      "-9223372036854775808", "18446744073709551615", "9999999999999999999", "10000000000000000000",
+      "-999999999999999999", "9007199254740992.0", "9007199254740993.0", "9007199254740992e-22",
+      "9007199254740993e-22", "1e22", "1e23", "1e-22", "1e-23", "0.1", "0.3", "2.2250738585072014e-308",
+      "4.9e-324", "1.7976931348623157e308",
+      "0.96078431", "123456789012345678e-10", "0.000000000000000000001", "1234567890123456789.5",
+      "00000000000000000000001e0"};
+  std::mt19937 rng(5);
+  auto digits = [&](int n, bool leadingZero) {
+    std::string d;
+    for (int i = 0; i < n; ++i) d += char('0' + (i == 0 && !leadingZero ? 1 + rng() % 9 : rng() % 10));
+    return d;
+  };
+  for (int i = 0; i < 4000; ++i) {
+    const bool wide = i % 2;  // beyond 19 digits and a double's exact scaling
+    std::string t = rng() % 2 ? "-" : "";
+    t += rng() % 4 == 0 ? "0" : digits(1 + int(rng() % (wide ? 22 : 8)), false);
+    if (rng() % 4 != 0) t += "." + digits(1 + int(rng() % (wide ? 22 : 8)), true);
+    if (rng() % 3 == 0) {
+      const int e = int(rng() % (wide ? 700 : 30)) - (wide ? 350 : 15);
+      t += rng() % 2 ? "e" : "E";
+      t += (e < 0 ? "-" : rng() % 2 ? "+" : "") + std::to_string(std::abs(e));
+    }
+    texts.push_back(t);
+  }
+  for (const std::string& text : texts) {
+    if (text.rfind("000", 0) == 0) continue;  // leading zeros: refused by both, below
+    SCOPED_TRACE(text);
+    Json read;
+    const Json expected = Json::parse(text, nullptr, false);
+    if (expected.is_discarded()) {  // too large for a double
+      EXPECT_FALSE(readPlainJson(text, read, 64));
+    } else if (readPlainJson(text, read, 64)) {
+      EXPECT_TRUE(sameDocument(read, expected)) << read.dump() << " and the library's " << expected.dump();
+    } else {
+      // Only what its type cannot hold is left to the library.
+      const double v = expected.get<double>();
+      EXPECT_TRUE(expected.is_number_float() && (text.find_first_of(".eE") == std::string::npos || v == 0.0 ||
+                                                 std::abs(v) < 2.3e-308 || std::isinf(v)))
+          << expected.dump();
+    }
+  }
+  Json read;
+  EXPECT_FALSE(readPlainJson("00000000000000000000001e0", read, 64));
+  EXPECT_FALSE(Json::accept("00000000000000000000001e0"));
+}
+
 namespace {
 Json randomValue(std::mt19937& rng, int depth) {
   static const char* const parts[] = {"a", "Bus", "\"", "\\", "/", "\n", "\t", "\r", "\b", "\f", "[",
