@@ -151,6 +151,22 @@ class PlainReader {
     ++p_;  // "
     const char* run = p_;
     for (;;) {
+#if defined(__SSE2__)
+      // Past plain ASCII 16 bytes at a time: the bytes below stop at a quote,
+      // a backslash, a control byte or a byte of a longer UTF-8 character.
+      while (end_ - p_ >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_));
+        const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
+                                                        _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))),
+                                           _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)));  // signed: 0x80 up too
+        const int mask = _mm_movemask_epi8(stops);
+        if (mask) {
+          p_ += std::countr_zero(unsigned(mask));
+          break;
+        }
+        p_ += 16;
+      }
+#endif
       if (p_ == end_) return false;
       const auto c = static_cast<unsigned char>(*p_);
       if (c == '"') {

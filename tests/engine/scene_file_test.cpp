@@ -498,6 +498,31 @@ TEST(SceneText, BracketScanAgreesWithAPlainScan) {
   }
 }
 
+// A string's bytes read as the library reads them, or are refused as it
+// refuses them, wherever in a long string they fall.
+TEST(SceneText, StringsReadAsTheJsonLibraryWhereverTheirBytesFall) {
+  const std::vector<std::string> good = {"\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x9a\x8c", "\x7f", "\\\"",
+                                         "\\\\", "\\/", "\\n", "\\t", "]", "}"};
+  const std::vector<std::string> bad = {"\x01", "\x1f", "\n", "\xc3\x28", "\xed\xa0\x80", "\xff", "\x80",
+                                        "\xf0\x9f\x9a", "\\x", "\\"};
+  for (size_t pad = 0; pad < 40; ++pad) {
+    for (const std::string& piece : good) {
+      const std::string text = "[\"" + std::string(pad, 'a') + piece + std::string(20, 'z') + "\"]";
+      SCOPED_TRACE(text);
+      Json read;
+      ASSERT_TRUE(readPlainJson(text, read, 64));
+      EXPECT_EQ(read, Json::parse(text));
+    }
+    for (const std::string& piece : bad) {
+      const std::string text = "[\"" + std::string(pad, 'a') + piece + std::string(20, 'z') + "\"]";
+      SCOPED_TRACE(text);
+      ASSERT_FALSE(Json::accept(text));
+      Json read;
+      EXPECT_FALSE(readPlainJson(text, read, 64));
+    }
+  }
+}
+
 // Numbers the quick reader takes are the library's to the bit, integers and
 // doubles alike; the ones it leaves (out of range) the library reads.
 TEST(SceneText, NumbersReadAsTheJsonLibraryReadsThem) {
