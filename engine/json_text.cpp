@@ -1,14 +1,22 @@
 #include "engine/json_text.hpp"
 
+#include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 
@@ -101,24 +109,31 @@ class PlainReader {
     }
   }
 
+  // The elements gather on a stack that the lists being read share, so each
+  // list is made once at its size: most are 2 to 4 numbers, which growing
+  // one by one allocates three times.
   bool array(Json& out, size_t depth) {
     if (depth > maxDepth_) return false;
     ++p_;  // [
-    out = Json::array();
-    auto& list = out.get_ref<Json::array_t&>();
     skipBlanks();
     if (p_ != end_ && *p_ == ']') {
       ++p_;
+      out = Json::array();
       return true;
     }
+    const size_t base = elements_.size();
     for (;;) {
       skipBlanks();
-      list.emplace_back();
-      if (!value(list.back(), depth)) return false;
+      Json element;
+      if (!value(element, depth)) return false;  // the reader is dropped, its stack with it
+      elements_.push_back(std::move(element));
       skipBlanks();
       if (p_ == end_) return false;
       if (*p_ == ']') {
         ++p_;
+        const auto first = elements_.begin() + std::ptrdiff_t(base);
+        out = Json::array_t(std::make_move_iterator(first), std::make_move_iterator(elements_.end()));
+        elements_.erase(first, elements_.end());
         return true;
       }
       if (*p_++ != ',') return false;
@@ -136,6 +151,22 @@ class PlainReader {
     ++p_;  // "
     const char* run = p_;
     for (;;) {
+#if defined(__SSE2__)
+      // Past plain ASCII 16 bytes at a time: the bytes below stop at a quote,
+      // a backslash, a control byte or a byte of a longer UTF-8 character.
+      while (end_ - p_ >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_));
+        const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
+                                                        _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))),
+                                           _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)));  // signed: 0x80 up too
+        const int mask = _mm_movemask_epi8(stops);
+        if (mask) {
+          p_ += std::countr_zero(unsigned(mask));
+          break;
+        }
+        p_ += 16;
+      }
+#endif
       if (p_ == end_) return false;
       const auto c = static_cast<unsigned char>(*p_);
       if (c == '"') {
@@ -193,25 +224,58 @@ class PlainReader {
     const bool negative = *p_ == '-';
     if (negative) ++p_;
     if (p_ == end_ || !digit(*p_)) return false;
-    if (*p_ == '0') ++p_;
-    else
-      while (p_ != end_ && digit(*p_)) ++p_;
+    // The digits as one integer, exact while there are at most 19 of them.
+    uint64_t mantissa = 0;
+    size_t digits = 0;
+    const auto gather = [&] {
+      for (; p_ != end_ && digit(*p_); ++p_, ++digits) mantissa = mantissa * 10 + unsigned(*p_ - '0');
+    };
+    if (*p_ == '0') ++p_, ++digits;
+    else gather();
     bool integer = true;
+    size_t fraction = 0;
     if (p_ != end_ && *p_ == '.') {
       integer = false;
       ++p_;
       if (p_ == end_ || !digit(*p_)) return false;
-      while (p_ != end_ && digit(*p_)) ++p_;
+      const size_t before = digits;
+      gather();
+      fraction = digits - before;
     }
+    int exponent = 0;
     if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
       integer = false;
       ++p_;
+      const bool below = p_ != end_ && *p_ == '-';
       if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
       if (p_ == end_ || !digit(*p_)) return false;
-      while (p_ != end_ && digit(*p_)) ++p_;
+      for (; p_ != end_ && digit(*p_); ++p_)
+        if (exponent < 100000) exponent = exponent * 10 + (*p_ - '0');
+      if (below) exponent = -exponent;
+    }
+    constexpr uint64_t kLargestNegative = uint64_t(1) << 63;
+    if (integer && digits <= 19) {
+      // Out of range of its integer type: the general parser makes it a double.
+      if (!negative) out = mantissa;
+      else if (mantissa <= kLargestNegative) out = mantissa == 0 ? int64_t(0) : -int64_t(mantissa - 1) - 1;
+      else return false;
+      return true;
+    }
+    // Exact in a double and scaled by an exact power of ten: one rounding,
+    // the correct one, as from_chars gives (where doubles round as stored).
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (FLT_EVAL_METHOD == 0 && !integer && digits <= 19 && mantissa <= uint64_t(1) << 53) {
+      const int scale = exponent - int(fraction);
+      if (scale >= -22 && scale <= 22) {
+        const double m = double(mantissa);
+        const double v = scale < 0 ? m / kPowersOfTen[-scale] : m * kPowersOfTen[scale];
+        out = negative ? -v : v;
+        return true;
+      }
     }
     if (integer) {
-      // Out of range of its integer type: the general parser makes it a double.
       if (negative) {
         int64_t v = 0;
         const auto r = std::from_chars(start, p_, v);
@@ -240,6 +304,7 @@ class PlainReader {
   const char* p_;
   const char* end_;
   size_t maxDepth_;
+  std::vector<Json> elements_;
 };
 
 // Where each list and object of a text ends, by the order in which they open:
@@ -250,38 +315,141 @@ struct Containers {
   std::vector<uint32_t> next;   // the first container after this one's subtree
 
   bool scan(std::string_view text, size_t maxDepth) {
-    std::vector<std::pair<uint32_t, char>> open;  // ordinal, closing bracket wanted
-    const char* const begin = text.data();
-    const char* const end = begin + text.size();
-    for (const char* p = begin; p != end; ++p) {
-      switch (*p) {
-        case '"':
-          for (++p;; ++p) {
-            if (p == end) return false;
-            if (*p == '"') break;
-            if (*p == '\\' && ++p == end) return false;
-          }
-          break;
-        case '[':
-        case '{':
-          if (open.size() >= maxDepth) return false;
-          open.emplace_back(uint32_t(close.size()), *p == '[' ? ']' : '}');
-          close.push_back(0);
-          next.push_back(0);
-          break;
-        case ']':
-        case '}':
-          if (open.empty() || open.back().second != *p) return false;
-          close[open.back().first] = uint32_t(p - begin);
-          next[open.back().first] = uint32_t(close.size());
-          open.pop_back();
-          break;
-        default:
-          break;
+    begin_ = text.data();
+    end_ = begin_ + text.size();
+    maxDepth_ = maxDepth;
+    count_ = depth_ = 0;
+    // Room for a container every 16 bytes (the city has one every 28), which
+    // spares the copies of growing by doubling; most hosts back only the pages written.
+    close.reserve(text.size() / 16 + 64);
+    next.reserve(text.size() / 16 + 64);
+    bool inString = false;
+    const char* p = begin_;
+#if defined(__SSE2__)
+    p = blocks(p, inString);
+#endif
+    if (p) p = bytes(p, end_, inString);
+    close.resize(count_);
+    next.resize(count_);
+    return p && !inString && depth_ == 0;
+  }
+
+ private:
+  // The walk's state in locals, which stores through the arrays cannot touch.
+  struct Walk {
+    uint32_t* close;
+    uint32_t* next;
+    uint32_t* open;  // from index 1: each open container's ordinal * 2, + 1 if an object
+    size_t depth;
+    size_t count;
+  };
+
+  // Room for 64 more brackets, so that a block writes without checks.
+  Walk walk() {
+    if (close.size() < count_ + 64) {
+      close.resize(std::max(2 * close.size(), count_ + 64));
+      next.resize(close.size());
+    }
+    if (open_.size() < depth_ + 65) open_.resize(depth_ + 65);
+    return {close.data(), next.data(), open_.data(), depth_, count_};
+  }
+  void keep(const Walk& w) {
+    depth_ = w.depth;
+    count_ = w.count;
+  }
+
+  // Ordinals fit 31 bits: each container takes two bytes of a text under 4 GiB.
+  bool bracket(Walk& w, const char* at) const {
+    const uint32_t curly = (*at & 0x20) != 0;  // '{' or '}', not '[' or ']'
+    if (*at == '[' || *at == '{') {
+      if (w.depth >= maxDepth_) return false;
+      w.open[++w.depth] = uint32_t(w.count++) * 2 + curly;
+      return true;
+    }
+    if (w.depth == 0 || (w.open[w.depth] & 1) != curly) return false;
+    const uint32_t ord = w.open[w.depth--] >> 1;
+    w.close[ord] = uint32_t(at - begin_);
+    w.next[ord] = uint32_t(w.count);
+    return true;
+  }
+
+  // Byte by byte from `p` until at least `stop`, or past it by an escaped
+  // byte; where it stopped, or null on a fault.
+  const char* bytes(const char* p, const char* stop, bool& inString) {
+    for (; p < stop; ++p) {
+      const char c = *p;
+      if (inString) {
+        if (c == '"') inString = false;
+        else if (c == '\\' && ++p == end_) return nullptr;
+      } else if (c == '"') {
+        inString = true;
+      } else if (c == '[' || c == '{' || c == ']' || c == '}') {
+        Walk w = walk();
+        const bool ok = bracket(w, p);
+        keep(w);
+        if (!ok) return nullptr;
       }
     }
-    return open.empty();
+    return p;
   }
+
+#if defined(__SSE2__)
+  // Bit i of each mask: byte i of the 64 at `p` is a quote, a backslash, a bracket.
+  struct Masks {
+    uint64_t quote = 0, backslash = 0, bracket = 0;
+  };
+  static Masks classify(const char* p) {
+    Masks m;
+    const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
+    const __m128i lower = _mm_set1_epi8(0x20);
+    const __m128i curlyOpen = _mm_set1_epi8('{'), curlyClose = _mm_set1_epi8('}');
+    for (int k = 0; k < 4; ++k) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+      const __m128i folded = _mm_or_si128(v, lower);  // '[' and ']' become '{' and '}'
+      const auto bits = [&](__m128i eq) { return uint64_t(uint32_t(_mm_movemask_epi8(eq))) << (16 * k); };
+      m.quote |= bits(_mm_cmpeq_epi8(v, quote));
+      m.backslash |= bits(_mm_cmpeq_epi8(v, backslash));
+      m.bracket |= bits(_mm_or_si128(_mm_cmpeq_epi8(folded, curlyOpen), _mm_cmpeq_epi8(folded, curlyClose)));
+    }
+    return m;
+  }
+
+  // Bit i: the number of quotes at bits 0..i is odd.
+  static uint64_t prefixXor(uint64_t x) {
+    for (int shift = 1; shift < 64; shift *= 2) x ^= x << shift;
+    return x;
+  }
+
+  // 64 bytes at a time. Without a backslash among them, a string is exactly
+  // what lies between a quote and the next, so the quotes' running parity
+  // tells the brackets outside strings; a block with a backslash (rare in
+  // written files) goes byte by byte.
+  const char* blocks(const char* p, bool& inString) {
+    while (end_ - p >= 64) {
+      const Masks m = classify(p);
+      if (m.backslash) {
+        p = bytes(p, p + 64, inString);
+        if (!p) return nullptr;
+        continue;
+      }
+      const uint64_t inside = prefixXor(m.quote) ^ (inString ? ~uint64_t(0) : 0);
+      inString = inside >> 63;
+      Walk w = walk();
+      for (uint64_t b = m.bracket & ~inside; b; b &= b - 1)
+        if (!bracket(w, p + std::countr_zero(b))) return nullptr;
+      keep(w);
+      p += 64;
+    }
+    return p;
+  }
+#endif
+
+  const char* begin_ = nullptr;
+  const char* end_ = nullptr;
+  size_t maxDepth_ = 0;
+  size_t count_ = 0;            // containers opened so far
+  size_t depth_ = 0;            // containers open now
+  std::vector<uint32_t> open_;  // the walk's stack
 };
 
 // Cuts a document into pieces of about `pieceBytes` that threads may read
@@ -471,6 +639,15 @@ bool readPlainJson(std::string_view text, Json& out, size_t maxDepth) {
   if (reader.document(out)) return true;
   out = Json();
   return false;
+}
+
+bool scanContainers(std::string_view text, size_t maxDepth, std::vector<uint32_t>& close,
+                    std::vector<uint32_t>& next) {
+  Containers c;
+  const bool ok = text.size() < std::numeric_limits<uint32_t>::max() && c.scan(text, maxDepth);
+  close = std::move(c.close);
+  next = std::move(c.next);
+  return ok;
 }
 
 bool readPlainJsonShared(std::string_view text, Json& out, size_t maxDepth, unsigned threads, size_t pieceBytes) {

@@ -5,7 +5,9 @@
 // deeper than `maxDepth` — and leaves that text to the general parser, which
 // then also words the complaint. The city's scene reads several times faster.
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -19,5 +21,12 @@ bool readPlainJson(std::string_view text, nlohmann::json& out, size_t maxDepth);
 // repeated in an object it cuts.
 bool readPlainJsonShared(std::string_view text, nlohmann::json& out, size_t maxDepth, unsigned threads,
                          size_t pieceBytes = size_t(1) << 17);
+
+// The shared reader's first pass: for each list and object, by the order in
+// which they open, the offset of its closing bracket and the ordinal of the
+// first container after its subtree. False on brackets that do not pair, an
+// unterminated string, or nesting deeper than `maxDepth`.
+bool scanContainers(std::string_view text, size_t maxDepth, std::vector<uint32_t>& close,
+                    std::vector<uint32_t>& next);
 
 }  // namespace engine

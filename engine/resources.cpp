@@ -11,6 +11,17 @@
 namespace engine {
 namespace fs = std::filesystem;
 
+namespace {
+// No size to go by (a pipe, a file of the host's own): read to its end.
+std::string readToEnd(std::ifstream& in) {
+  in.clear();
+  in.seekg(0);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return std::move(text).str();
+}
+}  // namespace
+
 FileRead readWholeFile(const std::string& path, std::string& bytes) {
   bytes.clear();
   std::ifstream in(path, std::ios::binary | std::ios::ate);
@@ -22,12 +33,26 @@ FileRead readWholeFile(const std::string& path, std::string& bytes) {
     in.read(bytes.data(), size);
     if (in.gcount() != size) return FileRead::cannotRead;
   } else {
-    // No size to go by (a pipe, a file of the host's own): read to its end.
-    in.clear();
+    bytes = readToEnd(in);
+  }
+  return in.bad() ? FileRead::cannotRead : FileRead::ok;
+}
+
+FileRead readWholeFile(const std::string& path, FileBytes& bytes) {
+  bytes = {};
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return FileRead::cannotOpen;
+  const std::streamoff size = in.tellg();
+  if (size > 0) {
+    bytes.data.reset(new char[size_t(size)]);  // left unfilled: the read fills it
+    bytes.size = size_t(size);
     in.seekg(0);
-    std::ostringstream text;
-    text << in.rdbuf();
-    bytes = std::move(text).str();
+    in.read(bytes.data.get(), size);
+    if (in.gcount() != size) return FileRead::cannotRead;
+  } else {
+    const std::string text = readToEnd(in);
+    bytes.data.reset(new char[text.size()]);
+    bytes.size = text.copy(bytes.data.get(), text.size());
   }
   return in.bad() ? FileRead::cannotRead : FileRead::ok;
 }

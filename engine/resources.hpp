@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -16,6 +17,15 @@ class Texture;
 // known (a scene or mesh file is megabytes: no stream copies on the way).
 enum class FileRead { ok, cannotOpen, cannotRead };
 FileRead readWholeFile(const std::string& path, std::string& bytes);
+
+// The same into a buffer the read fills first: a string's zero fill of a
+// fresh heap's megabytes costs a third of the read.
+struct FileBytes {
+  std::unique_ptr<char[]> data;
+  size_t size = 0;
+  std::string_view view() const { return {data.get(), size}; }
+};
+FileRead readWholeFile(const std::string& path, FileBytes& bytes);
 
 // A subtree stored as a template file, instantiated like any object.
 struct ObjectTemplate {

@@ -33,7 +33,7 @@ struct NestingBoundParser : nlohmann::detail::json_sax_dom_parser<Json> {
 };
 }  // namespace
 
-SceneDocument parseSceneText(const std::string& text, const std::string& source) {
+SceneDocument parseSceneText(std::string_view text, const std::string& source) {
   SceneDocument doc;
   doc.source = source;
   // The quick reader recurses: deeply nested text goes to the general parser,
@@ -62,13 +62,13 @@ SceneDocument parseSceneText(const std::string& text, const std::string& source)
 }
 
 SceneDocument readSceneDocument(const std::string& path) {
-  std::string text;
+  FileBytes text;
   switch (readWholeFile(path, text)) {
     case FileRead::ok: break;
     case FileRead::cannotOpen: throw SceneFileError(path + ": cannot be opened");
     case FileRead::cannotRead: throw SceneFileError(path + ": cannot be read");
   }
-  return parseSceneText(text, path);
+  return parseSceneText(text.view(), path);
 }
 
 std::vector<SceneObject*> buildScene(Scene& scene, const SceneDocument& doc, Transform* parent) {

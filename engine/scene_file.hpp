@@ -35,7 +35,7 @@ struct SceneDocument {
   std::string source;  // the file name, for messages
   Json json;
 };
-SceneDocument parseSceneText(const std::string& text, const std::string& source);
+SceneDocument parseSceneText(std::string_view text, const std::string& source);
 SceneDocument readSceneDocument(const std::string& path);
 
 // Targets outside the document that its ids may name (cloning uses this:

@@ -2,10 +2,13 @@
 // beside its floor, measured in the same run.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/engine.hpp"
+#include "engine/json_text.hpp"
 #include "engine/scene.hpp"
 #include "engine/scene_file.hpp"
 #include "engine/scene_manager.hpp"
@@ -142,6 +145,46 @@ void BM_FloorPlainAllocation(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FloorPlainAllocation)->Unit(benchmark::kMillisecond);
+
+// The city's text, read as the game reads a scene file (by several threads
+// where the host has them), and its first pass alone, the bracket scan;
+// beside their floor, a plain copy of the text.
+const std::string& cityText() {
+  static const std::string text = cityDocument().json.dump();
+  return text;
+}
+
+void BM_ReadCityText(benchmark::State& state) {
+  const std::string& text = cityText();
+  for (auto _ : state) {
+    SceneDocument doc = parseSceneText(text, "city.json");
+    benchmark::DoNotOptimize(doc.json.size());
+    state.PauseTiming();
+    doc = {};
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_ReadCityText)->Unit(benchmark::kMillisecond);
+
+void BM_ScanCityTextBrackets(benchmark::State& state) {
+  const std::string& text = cityText();
+  std::vector<uint32_t> close, next;
+  for (auto _ : state) benchmark::DoNotOptimize(scanContainers(text, 64, close, next));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_ScanCityTextBrackets)->Unit(benchmark::kMillisecond);
+
+void BM_FloorCopyCityText(benchmark::State& state) {
+  const std::string& text = cityText();
+  std::string copy(text.size(), ' ');
+  for (auto _ : state) {
+    std::memcpy(copy.data(), text.data(), text.size());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_FloorCopyCityText)->Unit(benchmark::kMillisecond);
 
 void BM_FrameOfEmptyHooks(benchmark::State& state) {
   registerTypes();

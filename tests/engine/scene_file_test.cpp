@@ -2,6 +2,7 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <random>
 #include <thread>
 #include <tuple>
 #include <algorithm>
@@ -392,6 +393,251 @@ TEST(SceneText, ReadInPiecesByThreadsGivesTheSameDocument) {
   EXPECT_TRUE(sameDocument(parseSceneText(large, "big.json").json, Json::parse(large)));
 }
 
+namespace {
+// The bracket scan as plainly as it can be written, byte by byte.
+bool plainScan(std::string_view text, size_t maxDepth, std::vector<uint32_t>& close,
+               std::vector<uint32_t>& next) {
+  close.clear();
+  next.clear();
+  std::vector<std::pair<uint32_t, char>> open;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') {
+      for (++i;; ++i) {
+        if (i == text.size()) return false;
+        if (text[i] == '"') break;
+        if (text[i] == '\\' && ++i == text.size()) return false;
+      }
+    } else if (c == '[' || c == '{') {
+      if (open.size() >= maxDepth) return false;
+      open.emplace_back(uint32_t(close.size()), c == '[' ? ']' : '}');
+      close.push_back(0);
+      next.push_back(0);
+    } else if (c == ']' || c == '}') {
+      if (open.empty() || open.back().second != c) return false;
+      close[open.back().first] = uint32_t(i);
+      next[open.back().first] = uint32_t(close.size());
+      open.pop_back();
+    }
+  }
+  return open.empty();
+}
+
+void expectScanAsPlain(const std::string& text, size_t maxDepth) {
+  std::vector<uint32_t> close, next, plainClose, plainNext;
+  const bool ok = scanContainers(text, maxDepth, close, next);
+  ASSERT_EQ(ok, plainScan(text, maxDepth, plainClose, plainNext)) << text;
+  if (!ok) return;
+  ASSERT_EQ(close, plainClose) << text;
+  ASSERT_EQ(next, plainNext) << text;
+}
+
+// Balanced brackets and strings with every kind of byte the scan minds.
+std::string bracketsAndStrings(std::mt19937& rng, int depth) {
+  static const char* const inString[] = {"a", "\\\"", "\\\\", "\\n", "]", "}",
+                                         "[", "{", "\xc3\xa9", "\xf0\x9f\x9a\x8c", " "};
+  std::string text;
+  const int n = int(rng() % 6);
+  for (int i = 0; i < n; ++i) {
+    switch (rng() % 5) {
+      case 0:
+      case 1: {
+        text += '"';
+        for (int k = int(rng() % 12); k > 0; --k) text += inString[rng() % std::size(inString)];
+        text += '"';
+        break;
+      }
+      case 2: text += std::string(rng() % 70, 'x'); break;  // long runs outside strings
+      default: {
+        if (depth == 0) break;
+        const bool list = rng() % 2;
+        text += list ? '[' : '{';
+        text += bracketsAndStrings(rng, depth - 1);
+        text += list ? ']' : '}';
+      }
+    }
+  }
+  return text;
+}
+}  // namespace
+
+// The quick bracket scan finds what the plain one does and fails where it
+// does, wherever a quote, an escape or a bracket falls in the scan's blocks.
+TEST(SceneText, BracketScanAgreesWithAPlainScan) {
+  const std::vector<std::string> pieces = {
+      R"(["a\"]"])", R"(["\\"])", R"(["\\\"]"])", R"(["\\\\"]])", R"({"k": "}{][", "v": [1, {"w": "\"\\"}]})",
+      "[\"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x9a\x8c\"]", R"([\]])", R"([\"]])", R"([]"\)",
+      "[\"open", "[\"esc\\", "\"\\", "\\", "[]]", "[}", "{]", "]", "[[[]]", "\"\"\"", "[\"\\\"\"]", "",
+  };
+  for (const std::string& piece : pieces)
+    for (size_t pad = 0; pad <= 130; ++pad) {
+      // Shifted byte by byte over two block edges, bare and inside a list.
+      expectScanAsPlain(std::string(pad, ' ') + piece, 64);
+      expectScanAsPlain("[" + std::string(pad, '"') + piece + "]", 64);
+      expectScanAsPlain("[\"" + std::string(pad, 'x') + "\"," + piece + "]", 64);
+    }
+  // Nesting up to the limit and one past it, at every offset in a block.
+  for (size_t depth : {1, 63, 64, 65, 200})
+    for (size_t pad = 0; pad < 64; ++pad) {
+      expectScanAsPlain(std::string(pad, ' ') + std::string(depth, '[') + std::string(depth, ']'), 64);
+      expectScanAsPlain(std::string(pad, ' ') + std::string(depth, '{') + std::string(depth, '}'), 64);
+    }
+  // Random texts, whole and broken: a byte dropped, changed or the text cut short.
+  std::mt19937 rng(7);
+  const char bytes[] = {'"', '\\', '[', ']', '{', '}', 'x'};
+  for (int i = 0; i < 3000; ++i) {
+    std::string text = "[" + bracketsAndStrings(rng, 6) + "]";
+    switch (i % 4) {
+      case 1: text.erase(rng() % text.size(), 1); break;
+      case 2: text[rng() % text.size()] = bytes[rng() % std::size(bytes)]; break;
+      case 3: text.resize(rng() % text.size()); break;
+      default: break;
+    }
+    expectScanAsPlain(text, i % 3 == 0 ? 4 : 64);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// A string's bytes read as the library reads them, or are refused as it
+// refuses them, wherever in a long string they fall.
+TEST(SceneText, StringsReadAsTheJsonLibraryWhereverTheirBytesFall) {
+  const std::vector<std::string> good = {"\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x9a\x8c", "\x7f", "\\\"",
+                                         "\\\\", "\\/", "\\n", "\\t", "]", "}"};
+  const std::vector<std::string> bad = {"\x01", "\x1f", "\n", "\xc3\x28", "\xed\xa0\x80", "\xff", "\x80",
+                                        "\xf0\x9f\x9a", "\\x", "\\"};
+  for (size_t pad = 0; pad < 40; ++pad) {
+    for (const std::string& piece : good) {
+      const std::string text = "[\"" + std::string(pad, 'a') + piece + std::string(20, 'z') + "\"]";
+      SCOPED_TRACE(text);
+      Json read;
+      ASSERT_TRUE(readPlainJson(text, read, 64));
+      EXPECT_EQ(read, Json::parse(text));
+    }
+    for (const std::string& piece : bad) {
+      const std::string text = "[\"" + std::string(pad, 'a') + piece + std::string(20, 'z') + "\"]";
+      SCOPED_TRACE(text);
+      ASSERT_FALSE(Json::accept(text));
+      Json read;
+      EXPECT_FALSE(readPlainJson(text, read, 64));
+    }
+  }
+}
+
+// Numbers the quick reader takes are the library's to the bit, integers and
+// doubles alike; the ones it leaves (out of range) the library reads.
+TEST(SceneText, NumbersReadAsTheJsonLibraryReadsThem) {
+  std::vector<std::string> texts = {
+      "0", "-0", "0.0", "-0.0", "0e0", "1E+2", "1e-2", "-1.5E-3", "9223372036854775807",
+      "-9223372036854775808", "18446744073709551615", "9999999999999999999", "10000000000000000000",
+      "-999999999999999999", "9007199254740992.0", "9007199254740993.0", "9007199254740992e-22",
+      "9007199254740993e-22", "1e22", "1e23", "1e-22", "1e-23", "0.1", "0.3", "2.2250738585072014e-308",
+      "4.9e-324", "1.7976931348623157e308",
+      "0.96078431", "123456789012345678e-10", "0.000000000000000000001", "1234567890123456789.5",
+      "00000000000000000000001e0"};
+  std::mt19937 rng(5);
+  auto digits = [&](int n, bool leadingZero) {
+    std::string d;
+    for (int i = 0; i < n; ++i) d += char('0' + (i == 0 && !leadingZero ? 1 + rng() % 9 : rng() % 10));
+    return d;
+  };
+  for (int i = 0; i < 4000; ++i) {
+    const bool wide = i % 2;  // beyond 19 digits and a double's exact scaling
+    std::string t = rng() % 2 ? "-" : "";
+    t += rng() % 4 == 0 ? "0" : digits(1 + int(rng() % (wide ? 22 : 8)), false);
+    if (rng() % 4 != 0) t += "." + digits(1 + int(rng() % (wide ? 22 : 8)), true);
+    if (rng() % 3 == 0) {
+      const int e = int(rng() % (wide ? 700 : 30)) - (wide ? 350 : 15);
+      t += rng() % 2 ? "e" : "E";
+      t += (e < 0 ? "-" : rng() % 2 ? "+" : "") + std::to_string(std::abs(e));
+    }
+    texts.push_back(t);
+  }
+  for (const std::string& text : texts) {
+    if (text.rfind("000", 0) == 0) continue;  // leading zeros: refused by both, below
+    SCOPED_TRACE(text);
+    Json read;
+    const Json expected = Json::parse(text, nullptr, false);
+    if (expected.is_discarded()) {  // too large for a double
+      EXPECT_FALSE(readPlainJson(text, read, 64));
+    } else if (readPlainJson(text, read, 64)) {
+      EXPECT_TRUE(sameDocument(read, expected)) << read.dump() << " and the library's " << expected.dump();
+    } else {
+      // Only what its type cannot hold is left to the library.
+      const double v = expected.get<double>();
+      EXPECT_TRUE(expected.is_number_float() && (text.find_first_of(".eE") == std::string::npos || v == 0.0 ||
+                                                 std::abs(v) < 2.3e-308 || std::isinf(v)))
+          << expected.dump();
+    }
+  }
+  Json read;
+  EXPECT_FALSE(readPlainJson("00000000000000000000001e0", read, 64));
+  EXPECT_FALSE(Json::accept("00000000000000000000001e0"));
+}
+
+namespace {
+Json randomValue(std::mt19937& rng, int depth) {
+  static const char* const parts[] = {"a", "Bus", "\"", "\\", "/", "\n", "\t", "\r", "\b", "\f", "[",
+                                      "]", "{", "}", ",", ":", " ", "\xc3\xa9", "\xe2\x82\xac",
+                                      "\xf0\x9f\x9a\x8c", "0.5"};
+  auto text = [&](int most) {
+    std::string s;
+    for (int k = int(rng() % most); k > 0; --k) s += parts[rng() % std::size(parts)];
+    return s;
+  };
+  switch (depth > 0 ? rng() % 10 : 4 + rng() % 6) {
+    case 0:
+    case 1: {
+      Json list = Json::array();
+      for (int n = int(rng() % 12); n > 0; --n) list.push_back(randomValue(rng, depth - 1));
+      return list;
+    }
+    case 2:
+    case 3: {
+      Json object = Json::object();
+      for (int n = int(rng() % 8); n > 0; --n) object[text(6)] = randomValue(rng, depth - 1);
+      return object;
+    }
+    case 4: return text(20);
+    case 5: return uint64_t(rng()) << (rng() % 33);
+    case 6: return -int64_t(rng() % 1000000007) * int64_t(1 + rng() % 1000000);
+    case 7: {
+      const double d = std::ldexp(double(rng()) / 4294967296.0, int(rng() % 200) - 100);
+      return rng() % 2 ? d : -d;
+    }
+    case 8: return rng() % 2 == 0;
+    default: return nullptr;
+  }
+}
+}  // namespace
+
+// Random documents, read in small pieces by several threads, are what the
+// JSON library reads; broken ones are refused wherever the library refuses.
+TEST(SceneText, RandomDocumentsReadInPiecesAsTheJsonLibraryReadsThem) {
+  std::mt19937 rng(11);
+  for (int i = 0; i < 400; ++i) {
+    Json doc = Json::array();
+    for (int n = 1 + int(rng() % (i < 300 ? 4 : 40)); n > 0; --n) doc.push_back(randomValue(rng, 1 + i % 7));
+    std::string text = i % 3 == 0 ? doc.dump(1) : doc.dump();
+    const size_t pieceBytes = size_t(1) << (rng() % 9);
+    SCOPED_TRACE("document " + std::to_string(i) + " of " + std::to_string(text.size()) +
+                 " bytes, pieces of " + std::to_string(pieceBytes));
+    Json read;
+    ASSERT_TRUE(readPlainJsonShared(text, read, 64, 3, pieceBytes)) << text;
+    ASSERT_TRUE(sameDocument(read, doc)) << text;
+    // Broken: it is read only as the library reads it, else refused.
+    text[rng() % text.size()] = "\"\\[]{},:0e.-"[rng() % 12];
+    const bool accepted = Json::accept(text);
+    Json broken;
+    if (readPlainJsonShared(text, broken, 64, 3, pieceBytes)) {
+      ASSERT_TRUE(accepted) << text;
+      ASSERT_TRUE(sameDocument(broken, Json::parse(text))) << text;
+    }
+    if (!accepted) {
+      ASSERT_TRUE(broken.is_null()) << text;
+    }
+  }
+}
+
 TEST_F(SceneFileTest, WrittenSceneReadsBackTheSame) {
   build(kCity);
   const Json first = writeScene(*scene);
@@ -537,6 +783,38 @@ TEST_F(SceneFileTest, ManyComponentsFieldsReadSideBySide) {
     }
     EXPECT_TRUE(other.objects().empty());
   }
+}
+
+// Both forms of the whole-file read give the file's bytes, the empty file's
+// none, and say which step failed; the scene reader words it.
+TEST(FileReading, WholeFilesReadAsStringsAndAsBuffers) {
+  TempDir dir;
+  std::string bytes = "{\"a\": 1}";
+  bytes += std::string("\0\xff\n", 3);
+  for (int i = 0; i < 100000; ++i) bytes += char(i * 7);
+  const std::string full = dir.file("full.json", bytes), empty = dir.file("empty.json", "");
+  const std::string missing = (dir.path / "missing.json").string();
+  for (const auto& [path, expected] : {std::pair{full, bytes}, std::pair{empty, std::string()}}) {
+    std::string text = "old";
+    FileBytes buffer;
+    EXPECT_EQ(readWholeFile(path, text), FileRead::ok);
+    EXPECT_EQ(readWholeFile(path, buffer), FileRead::ok);
+    EXPECT_EQ(text, expected);
+    EXPECT_EQ(buffer.view(), expected);
+  }
+  std::string text = "old";
+  FileBytes buffer;
+  EXPECT_EQ(readWholeFile(missing, text), FileRead::cannotOpen);
+  EXPECT_EQ(readWholeFile(missing, buffer), FileRead::cannotOpen);
+  EXPECT_TRUE(text.empty());
+  EXPECT_EQ(buffer.size, 0u);
+  try {
+    readSceneDocument(missing);
+    ADD_FAILURE() << "a missing file was read";
+  } catch (const SceneFileError& e) {
+    EXPECT_EQ(e.what(), missing + ": cannot be opened");
+  }
+  EXPECT_EQ(readSceneDocument(dir.file("small.json", kCity)).json, Json::parse(kCity));
 }
 
 TEST_F(SceneFileTest, SavedFileLoadsThroughTheSceneManager) {
