@@ -304,27 +304,16 @@ void PhysicsWorld::Impl::pushPoses(float dt) {
   }
   if (stillMoved) {
     stillMoved = false;
-    for (auto& e : colliders) {
-      if (e->role != ColliderRole::still) continue;
-      Transform& t = e->collider->object().transform();
-      t.setMoveFlag(&stillMoved);  // armed again by the pose read just below
-      if (poseMatrix(t) == e->lastPose) continue;
-      // First move: from now on it follows its transform as a kinematic object,
-      // re-entered so that its pairs with other still colliders appear.
-      (e->inVolumes ? volumes : world).removeCollisionObject(e->object.get());
-      ++(e->inVolumes ? volumeStamp : groundStamp);
-      e->inVolumes = false;
-      e->object->setCollisionFlags((e->object->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
-                                   btCollisionObject::CF_KINEMATIC_OBJECT);
-      e->object->setActivationState(DISABLE_DEACTIVATION);
-      e->role = ColliderRole::moved;
-      e->sharesObject = false;
-      for (const auto& other : e->collider->object().components())
-        if (other.get() != e->collider && dynamic_cast<const Collider*>(other.get())) e->sharesObject = true;
-      moved.push_back(e.get());
-      world.addCollisionObject(e->object.get(), kGroupMoving, kGroupStill | kGroupMoving);
-      movedMoved = true;
-    }
+    lookAgain.clear();
+    for (auto& e : colliders)
+      if (e->role == ColliderRole::still) lookAtStill(*e);
+  } else if (!lookAgain.empty()) {
+    std::vector<Ref<SceneObject>> objects;
+    objects.swap(lookAgain);
+    for (const Ref<SceneObject>& r : objects)
+      if (SceneObject* o = r.get(); o && &o->scene() == &scene)
+        for (Collider* c : o->componentsOf<Collider>())
+          if (c->entry_ && c->entry_->role == ColliderRole::still) lookAtStill(*c->entry_);
   }
   if (!movedMoved) return;
   movedMoved = false;
@@ -335,13 +324,34 @@ void PhysicsWorld::Impl::pushPoses(float dt) {
     const Mat4& now = poseMatrix(t);
     if (now == e->lastPose) continue;
     // A still collider on the same object lost its flag to this one: look at it too.
-    if (e->sharesObject) stillMoved = true;
+    if (e->sharesObject) lookAgain.emplace_back(&c->object());
     btTransform pose = objectPose(t) *
                        btTransform(btQuaternion::getIdentity(), bt(c->center * t.lossyScale()));
     e->object->setWorldTransform(pose);
     e->object->setInterpolationWorldTransform(pose);
     e->lastPose = now;
   }
+}
+
+void PhysicsWorld::Impl::lookAtStill(ColliderEntry& e) {
+  Transform& t = e.collider->object().transform();
+  t.setMoveFlag(&stillMoved);  // armed again by the pose read just below
+  if (poseMatrix(t) == e.lastPose) return;
+  // First move: from now on it follows its transform as a kinematic object,
+  // re-entered so that its pairs with other still colliders appear.
+  (e.inVolumes ? volumes : world).removeCollisionObject(e.object.get());
+  ++(e.inVolumes ? volumeStamp : groundStamp);
+  e.inVolumes = false;
+  e.object->setCollisionFlags((e.object->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                              btCollisionObject::CF_KINEMATIC_OBJECT);
+  e.object->setActivationState(DISABLE_DEACTIVATION);
+  e.role = ColliderRole::moved;
+  e.sharesObject = false;
+  for (const auto& other : e.collider->object().components())
+    if (other.get() != e.collider && dynamic_cast<const Collider*>(other.get())) e.sharesObject = true;
+  moved.push_back(&e);
+  world.addCollisionObject(e.object.get(), kGroupMoving, kGroupStill | kGroupMoving);
+  movedMoved = true;
 }
 
 void PhysicsWorld::Impl::pullPoses() {

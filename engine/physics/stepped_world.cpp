@@ -14,26 +14,36 @@ bool quiet(const btCollisionObject* o) {
 
 void SteppedWorld::addCollisionObject(btCollisionObject* o, int group, int mask) {
   btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
+  added_.push_back(o);
   dirty_ = true;
 }
 
 void SteppedWorld::removeCollisionObject(btCollisionObject* o) {
   btDiscreteDynamicsWorld::removeCollisionObject(o);
+  lively_.remove(o);
+  added_.remove(o);
   dirty_ = true;
 }
 
 void SteppedWorld::removeRigidBody(btRigidBody* b) {
-  btDiscreteDynamicsWorld::removeRigidBody(b);
+  btDiscreteDynamicsWorld::removeRigidBody(b);  // not through removeCollisionObject
+  lively_.remove(b);
+  added_.remove(b);
   dirty_ = true;
 }
 
-// Only at a step's start: still colliders are put to sleep right after they are added.
+// Only at a step's start: still colliders are put to sleep right after they are
+// added. Only those added since are looked at, beside the lively ones: the city's
+// thousands of quiet colliders stay as they were set when they came.
 void SteppedWorld::refresh() {
   if (!dirty_) return;
   dirty_ = false;
+  btAlignedObjectArray<btCollisionObject*> candidates = lively_;
+  for (int i = 0; i < added_.size(); ++i) candidates.push_back(added_[i]);
+  added_.resize(0);
   lively_.resize(0);
-  for (int i = 0; i < m_collisionObjects.size(); ++i) {
-    btCollisionObject* o = m_collisionObjects[i];
+  for (int i = 0; i < candidates.size(); ++i) {
+    btCollisionObject* o = candidates[i];
     if (!quiet(o)) {
       lively_.push_back(o);
       continue;
@@ -43,6 +53,10 @@ void SteppedWorld::refresh() {
     o->setCompanionId(-2);
     o->setHitFraction(btScalar(1));
   }
+  // In the world's order, as a pass over all of them would find them.
+  lively_.quickSort([](const btCollisionObject* a, const btCollisionObject* b) {
+    return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+  });
 }
 
 void SteppedWorld::saveKinematicState(btScalar dt) {

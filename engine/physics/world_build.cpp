@@ -270,10 +270,11 @@ void PhysicsWorld::Impl::unbuildCollider(ColliderEntry& e) {
     case ColliderRole::moved: {
       if (e.role == ColliderRole::moved) moved.erase(std::remove(moved.begin(), moved.end(), &e), moved.end());
       Transform& t = e.collider->object().transform();
-      // Another collider on this object may share the flag: the next step's
-      // look at every still and moved pose sets it again.
+      // Another collider on this object may share the flag: the next step looks
+      // at the object's still colliders again, and at every moved one.
       if (t.moveFlag() == &stillMoved || t.moveFlag() == &movedMoved) t.setMoveFlag(nullptr);
-      stillMoved = movedMoved = true;
+      lookAgain.emplace_back(&e.collider->object());
+      movedMoved = true;
       if (e.object) (e.inVolumes ? volumes : world).removeCollisionObject(e.object.get());
       // A moved collider was never anyone's remembered ground (a walking figure boarding).
       if (e.inVolumes)

@@ -14,6 +14,8 @@
 #include "engine/physics/physics_world.hpp"
 #include "engine/physics/rigid_body.hpp"
 #include "engine/physics/wheel.hpp"
+#include "engine/ref.hpp"
+#include "engine/scene_object.hpp"
 
 namespace engine::physics_detail {
 
@@ -160,6 +162,7 @@ class SteppedWorld : public btDiscreteDynamicsWorld {
  private:
   void refresh();
   btAlignedObjectArray<btCollisionObject*> lively_;
+  btAlignedObjectArray<btCollisionObject*> added_;  // since the last refresh
   bool dirty_ = true;
 };
 
@@ -207,6 +210,10 @@ struct PhysicsWorld::Impl {
   // step that one of them moved, without a pass over every still collider.
   std::vector<physics_detail::ColliderEntry*> moved;
   bool movedMoved = false;
+  // Objects whose still colliders lost their move flag (another collider on the
+  // object took it or went): looked at on the next step, not every still collider.
+  std::vector<Ref<SceneObject>> lookAgain;
+  void lookAtStill(physics_detail::ColliderEntry& e);
 
   // In the order they were added (swap-removed), so runs are repeatable.
   std::vector<std::unique_ptr<physics_detail::ColliderEntry>> colliders;
