@@ -259,3 +259,25 @@ TEST_F(PhysicsWorldTest, CollidersMovedByTheirTransformTouchOnlyBodies) {
   EXPECT_FALSE(onGround);
   EXPECT_TRUE(onCrate) << "it pushes into the crate";
 }
+
+// Two still colliders on one object share its move flag: when one goes, the
+// other still follows the object once it moves.
+TEST_F(PhysicsWorldTest, AStillColliderKeepsFollowingItsObjectAfterItsNeighbourGoes) {
+  ground();
+  auto& crate = box("Crate", {0, 0.5f, 0}, {1, 1, 1}, 10.f);
+  auto& post = box("Post", {5, 0.45f, 0}, {0.4f, 1.f, 0.4f}, 0.f);
+  auto& second = post.addComponent<BoxCollider>();
+  second.size = {0.4f, 1.f, 0.4f};
+  steps(30);
+  scene->destroy(second);
+  steps(2);
+  bool onCrate = false;
+  for (int i = 0; i < 25; ++i) {
+    post.transform().setPosition({5.f - 0.2f * i, 0.45f, 0});
+    steps(1);
+    for (const auto& [x, y] : world->touchingColliders())
+      onCrate = onCrate || (x == post.component<Collider>() && y == crate.component<Collider>()) ||
+                (y == post.component<Collider>() && x == crate.component<Collider>());
+  }
+  EXPECT_TRUE(onCrate) << "the post stayed where it was built";
+}
