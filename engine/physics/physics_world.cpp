@@ -139,6 +139,7 @@ void PhysicsWorld::addCollider(Collider& c) {
   e->index = impl_->colliders.size();
   e->serial = ++impl_->colliderSerials;
   c.entry_ = e.get();
+  impl_->markUnbuilt(*e);
   impl_->colliders.push_back(std::move(e));
   impl_->structureDirty = true;
 }
@@ -149,6 +150,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
   impl_->pairGone(e);
   if (e->body && e->role == ColliderRole::part) e->body->dirty = true;
   impl_->unbuildCollider(*e);
+  impl_->dropUnbuilt(*e);
   c.entry_ = nullptr;
   Impl::swapRemove(impl_->colliders, e);
   impl_->structureDirty = true;
@@ -184,6 +186,7 @@ void PhysicsWorld::removeBody(RigidBody& r) {
       e->body = nullptr;
       e->role = ColliderRole::unbuilt;
       e->shape.reset();
+      impl_->markUnbuilt(*e);
     }
   r.entry_ = nullptr;
   Impl::swapRemove(impl_->bodies, b);

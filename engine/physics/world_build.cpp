@@ -60,6 +60,7 @@ void PhysicsWorld::Impl::dropEarlyNotLive() {
     }
     pairGone(e);
     unbuildCollider(*e);
+    dropUnbuilt(*e);
     e->collider->entry_ = nullptr;
     swapRemove(colliders, e);
     structureDirty = true;
@@ -71,8 +72,13 @@ void PhysicsWorld::Impl::sync() {
   if (!structureDirty) return;
   structureDirty = false;
   everBuilt = true;
+  // The ones that may wait, in the world's order, as a pass over them all would meet them.
+  std::vector<ColliderEntry*> waiting;
+  waiting.swap(unbuiltList);
+  for (ColliderEntry* e : waiting) e->unbuiltSlot = SIZE_MAX;
+  std::sort(waiting.begin(), waiting.end(), [](const ColliderEntry* a, const ColliderEntry* b) { return a->index < b->index; });
   // Solid colliders below a body become parts of its shape.
-  for (auto& e : colliders) {
+  for (ColliderEntry* e : waiting) {
     if (e->role != ColliderRole::unbuilt || e->collider->isTrigger) continue;
     if (RigidBody* r = ownerBody(*e->collider)) {
       e->role = ColliderRole::part;
@@ -83,10 +89,12 @@ void PhysicsWorld::Impl::sync() {
   for (auto& b : bodies)
     if (b->dirty || !b->body) buildBody(*b);
   std::vector<ColliderEntry*> unbuilt;
-  for (auto& e : colliders)
-    if (e->role == ColliderRole::unbuilt) unbuilt.push_back(e.get());
+  for (ColliderEntry* e : waiting)
+    if (e->role == ColliderRole::unbuilt) unbuilt.push_back(e);
   shuffle(unbuilt);
   for (ColliderEntry* e : unbuilt) buildCollider(*e);
+  for (ColliderEntry* e : unbuilt)
+    if (e->role == ColliderRole::unbuilt) markUnbuilt(*e);  // waits for its body
   for (auto& h : hinges)
     if (!h->constraint) buildHinge(*h);
 }
@@ -289,6 +297,7 @@ void PhysicsWorld::Impl::unbuildCollider(ColliderEntry& e) {
   e.shape.reset();
   e.body = nullptr;
   e.role = ColliderRole::unbuilt;
+  markUnbuilt(e);
   structureDirty = true;
 }
 

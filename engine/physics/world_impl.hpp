@@ -56,6 +56,7 @@ struct ColliderEntry {
   bool early = false;                         // registered before its onEnable ran
   bool sharesObject = false;                  // moved: its object carries other colliders
   uint64_t serial = 0;                        // order of registration
+  size_t unbuiltSlot = SIZE_MAX;              // in the world's unbuilt list, if there
 };
 
 // The still ground a wheel's last real ray hit, for stepping against its plane
@@ -214,6 +215,22 @@ struct PhysicsWorld::Impl {
   // object took it or went): looked at on the next step, not every still collider.
   std::vector<Ref<SceneObject>> lookAgain;
   void lookAtStill(physics_detail::ColliderEntry& e);
+  // Colliders that may wait to be built: the next sync looks at these, not at
+  // every collider of the city.
+  std::vector<physics_detail::ColliderEntry*> unbuiltList;
+  void markUnbuilt(physics_detail::ColliderEntry& e) {
+    if (e.unbuiltSlot != SIZE_MAX) return;
+    e.unbuiltSlot = unbuiltList.size();
+    unbuiltList.push_back(&e);
+  }
+  void dropUnbuilt(physics_detail::ColliderEntry& e) {
+    if (e.unbuiltSlot == SIZE_MAX) return;
+    physics_detail::ColliderEntry* last = unbuiltList.back();
+    unbuiltList[e.unbuiltSlot] = last;
+    last->unbuiltSlot = e.unbuiltSlot;
+    unbuiltList.pop_back();
+    e.unbuiltSlot = SIZE_MAX;
+  }
 
   // In the order they were added (swap-removed), so runs are repeatable.
   std::vector<std::unique_ptr<physics_detail::ColliderEntry>> colliders;
