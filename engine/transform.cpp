@@ -10,6 +10,7 @@ void Transform::markDirty() {
   if (dirty_) return;  // children of a dirty node are dirty already
   dirty_ = true;
   if (moveFlag_) *moveFlag_ = true;
+  if (moveList_) moveList_->emplace_back(&object());
   for (Transform* c : children_)
     if (c) c->markDirty();
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/math.hpp"
+#include "engine/ref.hpp"
 
 namespace engine {
 
@@ -81,6 +82,9 @@ class Transform {
   // the world pose is up to date: read worldMatrix() after setting it.
   void setMoveFlag(bool* flag) { moveFlag_ = flag; }
   bool* moveFlag() const { return moveFlag_; }
+  // The same, telling which: the object joins the list when its world pose changes.
+  void setMoveList(std::vector<Ref<SceneObject>>* list) { moveList_ = list; }
+  std::vector<Ref<SceneObject>>* moveList() const { return moveList_; }
 
  private:
   void markDirty();
@@ -103,6 +107,7 @@ class Transform {
   mutable Mat4 world_{1.f};
   mutable bool dirty_ = true;
   bool* moveFlag_ = nullptr;
+  std::vector<Ref<SceneObject>>* moveList_ = nullptr;
 };
 
 }  // namespace engine

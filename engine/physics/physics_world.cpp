@@ -326,8 +326,6 @@ void PhysicsWorld::Impl::pushPoses(float dt) {
     t.setMoveFlag(&movedMoved);
     const Mat4& now = poseMatrix(t);
     if (now == e->lastPose) continue;
-    // A still collider on the same object lost its flag to this one: look at it too.
-    if (e->sharesObject) lookAgain.emplace_back(&c->object());
     btTransform pose = objectPose(t) *
                        btTransform(btQuaternion::getIdentity(), bt(c->center * t.lossyScale()));
     e->object->setWorldTransform(pose);
@@ -338,7 +336,7 @@ void PhysicsWorld::Impl::pushPoses(float dt) {
 
 void PhysicsWorld::Impl::lookAtStill(ColliderEntry& e) {
   Transform& t = e.collider->object().transform();
-  t.setMoveFlag(&stillMoved);  // armed again by the pose read just below
+  t.setMoveList(&lookAgain);  // armed again by the pose read just below
   if (poseMatrix(t) == e.lastPose) return;
   // First move: from now on it follows its transform as a kinematic object,
   // re-entered so that its pairs with other still colliders appear.
@@ -352,6 +350,7 @@ void PhysicsWorld::Impl::lookAtStill(ColliderEntry& e) {
   e.sharesObject = false;
   for (const auto& other : e.collider->object().components())
     if (other.get() != e.collider && dynamic_cast<const Collider*>(other.get())) e.sharesObject = true;
+  if (!e.sharesObject) t.setMoveList(nullptr);  // the moved ones go by their own flag
   moved.push_back(&e);
   world.addCollisionObject(e.object.get(), kGroupMoving, kGroupStill | kGroupMoving);
   movedMoved = true;

@@ -254,7 +254,7 @@ void PhysicsWorld::Impl::buildCollider(ColliderEntry& e) {
     else
       world.addCollisionObject(&o, kGroupStill, kGroupMoving);
     o.setActivationState(ISLAND_SLEEPING);
-    c.object().transform().setMoveFlag(&stillMoved);
+    c.object().transform().setMoveList(&lookAgain);
     e.lastPose = ct.worldMatrix();
     ++(e.inVolumes ? volumeStamp : groundStamp);
   }
@@ -278,9 +278,10 @@ void PhysicsWorld::Impl::unbuildCollider(ColliderEntry& e) {
     case ColliderRole::moved: {
       if (e.role == ColliderRole::moved) moved.erase(std::remove(moved.begin(), moved.end(), &e), moved.end());
       Transform& t = e.collider->object().transform();
-      // Another collider on this object may share the flag: the next step looks
-      // at the object's still colliders again, and at every moved one.
-      if (t.moveFlag() == &stillMoved || t.moveFlag() == &movedMoved) t.setMoveFlag(nullptr);
+      // Another collider on this object may share the flag or the list: the next
+      // step looks at the object's still colliders again, and at every moved one.
+      if (t.moveFlag() == &movedMoved) t.setMoveFlag(nullptr);
+      if (t.moveList() == &lookAgain) t.setMoveList(nullptr);
       lookAgain.emplace_back(&e.collider->object());
       movedMoved = true;
       if (e.object) (e.inVolumes ? volumes : world).removeCollisionObject(e.object.get());

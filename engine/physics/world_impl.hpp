@@ -200,8 +200,8 @@ struct PhysicsWorld::Impl {
   btDbvtBroadphase volumeBroadphase;
   btCollisionWorld volumes{&volumeDispatcher, &volumeBroadphase, &config};
 
-  // Set by the transforms of still colliders when they move; until then their
-  // poses are not looked at.
+  // The first step looks at every still collider's pose; after that only the
+  // objects in lookAgain are looked at.
   bool stillMoved = true;
   uint64_t groundStamp = 1;  // bumped when still ground may have changed
   uint64_t volumeStamp = 1;  // bumped when the still volumes change
@@ -211,8 +211,9 @@ struct PhysicsWorld::Impl {
   // step that one of them moved, without a pass over every still collider.
   std::vector<physics_detail::ColliderEntry*> moved;
   bool movedMoved = false;
-  // Objects whose still colliders lost their move flag (another collider on the
-  // object took it or went): looked at on the next step, not every still collider.
+  // Objects whose still colliders may have moved: their transforms add them when
+  // their pose changes, and a collider that goes adds its object (the others on
+  // it lost the list with it). Looked at on the next step, not every still collider.
   std::vector<Ref<SceneObject>> lookAgain;
   void lookAtStill(physics_detail::ColliderEntry& e);
   // Colliders that may wait to be built: the next sync looks at these, not at
