@@ -72,6 +72,9 @@ class Component : public Tracked {
   // Calls the named operation of this component's type; false when it has none.
   bool call(const std::string& operation, const Value& arg = {});
 
+  // Its place in its scene's order of components (later joiners are greater).
+  uint64_t sceneOrder() const { return sceneOrder_; }
+
  private:
   friend class SceneObject;
   friend class Scene;

@@ -185,6 +185,47 @@ void Scene::notifyGone(SceneObject& o) {
   for (auto& [t, s] : services_) s->objectGone(o);
 }
 
+namespace {
+// Where the components of `dying` stand in `list`; both are in scene order, so
+// each is found by a search on the order.
+std::vector<size_t> positionsIn(const std::vector<Component*>& list, const std::vector<Component*>& dying) {
+  std::vector<size_t> at;
+  auto from = list.begin();
+  for (Component* d : dying) {
+    from = std::lower_bound(from, list.end(), d,
+                            [](const Component* c, const Component* x) { return c->sceneOrder() < x->sceneOrder(); });
+    if (from != list.end() && *from == d) at.push_back(size_t(from - list.begin()));
+  }
+  return at;
+}
+// Takes out the entries at `at` (ascending), keeping the order of the rest.
+template <class T>
+void eraseAt(std::vector<T>& v, const std::vector<size_t>& at) {
+  if (at.empty()) return;
+  size_t w = at[0];
+  for (size_t k = 0; k < at.size(); ++k) {
+    const size_t end = k + 1 < at.size() ? at[k + 1] : v.size();
+    for (size_t r = at[k] + 1; r < end; ++r) v[w++] = std::move(v[r]);
+  }
+  v.resize(w);
+}
+template <class T>
+bool inSorted(const std::vector<T*>& sorted, const T* p) {
+  return std::binary_search(sorted.begin(), sorted.end(), p, std::less<const T*>());
+}
+}  // namespace
+
+void Scene::componentsChangedInOrder(const std::vector<Component*>& dying) {
+  std::vector<Component*> byAddress = dying;
+  std::sort(byAddress.begin(), byAddress.end(), std::less<Component*>());
+  componentsChanged([&](Component* c) { return inSorted(byAddress, c); }, false);
+  for (auto& [type, l] : typeCache_) {
+    const std::vector<size_t> at = positionsIn(l.components, dying);
+    eraseAt(l.components, at);
+    eraseAt(l.typed, at);
+  }
+}
+
 void Scene::flushDestroyed() {
   while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
     for (auto& [t, s] : services_) s->beforeDestructions();
@@ -193,29 +234,42 @@ void Scene::flushDestroyed() {
     std::vector<Component*> comps;
     comps.swap(componentDestroyQueue_);
 
-    std::unordered_set<const SceneObject*> dying;
-    std::unordered_set<const Component*> dyingComps(comps.begin(), comps.end());
+    std::vector<SceneObject*> dying;
+    std::vector<Component*> dyingComps(comps.begin(), comps.end());
     for (SceneObject* r : roots) {
       std::vector<SceneObject*> stack{r};
       while (!stack.empty()) {
         SceneObject* x = stack.back();
         stack.pop_back();
-        if (!dying.insert(x).second) continue;
-        for (auto& c : x->components_) dyingComps.insert(c.get());
+        dying.push_back(x);
+        for (auto& c : x->components_) dyingComps.push_back(c.get());
         for (Transform* t : x->transform().children()) stack.push_back(&t->object());
       }
     }
+    std::sort(dying.begin(), dying.end(), std::less<SceneObject*>());
+    dying.erase(std::unique(dying.begin(), dying.end()), dying.end());
+    // In the scene's order, not the queue's, so that runs repeat exactly; found
+    // by their order, not by a look at each of the scene's components.
+    std::sort(dyingComps.begin(), dyingComps.end(),
+              [](const Component* a, const Component* b) { return a->sceneOrder_ < b->sceneOrder_; });
+    dyingComps.erase(std::unique(dyingComps.begin(), dyingComps.end()), dyingComps.end());
     auto& engine = Engine::get();
-    // In the scene's order, not the set's, so that runs repeat exactly.
-    for (Component* m : components_) {
-      if (!dyingComps.count(m)) continue;
-      if (m->created_) callHook(*m, &Component::onDestroy);
-      engine.timers().cancelAll(*m);
-      engine.routines().stopFor(*m);
+    {
+      const std::vector<size_t> at = positionsIn(components_, dyingComps);
+      std::vector<Component*> listed;
+      for (size_t i : at) listed.push_back(components_[i]);
+      for (Component* m : listed) {
+        if (m->created_) callHook(*m, &Component::onDestroy);
+        engine.timers().cancelAll(*m);
+        engine.routines().stopFor(*m);
+      }
     }
-    auto gone = [&](Component* c) { return dyingComps.count(c) > 0; };
-    components_.erase(std::remove_if(components_.begin(), components_.end(), gone), components_.end());
-    componentsChanged(gone);
+    // The hooks above may have added components: the places are found again.
+    eraseAt(components_, positionsIn(components_, dyingComps));
+    componentsChangedInOrder(dyingComps);
+    std::vector<Component*> byAddress = dyingComps;
+    std::sort(byAddress.begin(), byAddress.end(), std::less<Component*>());
+    auto gone = [&](Component* c) { return inSorted(byAddress, c); };
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), gone),
                         pendingStart_.end());
     pendingCreate_.erase(std::remove_if(pendingCreate_.begin(), pendingCreate_.end(), gone),
@@ -223,14 +277,14 @@ void Scene::flushDestroyed() {
     // Components destroyed on their own.
     for (Component* c : comps) {
       SceneObject& o = c->object();
-      if (dying.count(&o)) continue;
+      if (inSorted(dying, &o)) continue;
       auto& v = o.components_;
       v.erase(std::remove_if(v.begin(), v.end(), [c](auto& p) { return p.get() == c; }), v.end());
     }
     for (SceneObject* r : roots)
       if (r->transform().parent()) r->transform().setParent(nullptr, false);
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                  [&](auto& p) { return dying.count(p.get()) > 0; }),
+                                  [&](auto& p) { return inSorted(dying, p.get()); }),
                    objects_.end());
   }
   for (auto& [t, s] : services_) s->frameEnd();

@@ -129,11 +129,12 @@ class Scene {
   void rebuildHookLists();
   // After components left: the hook lists are rebuilt, the per-type lists lose
   // the ones `gone` names (all of them are dropped without a predicate).
-  template <class Gone> void componentsChanged(Gone gone) {
+  template <class Gone> void componentsChanged(Gone gone, bool typeLists = true) {
     hookListsDirty_ = true;
     componentsStamp_ = freshStamp();
     ++removalCount_;
     for (auto* v : {&hooked_, &joining_}) v->erase(std::remove_if(v->begin(), v->end(), gone), v->end());
+    if (!typeLists) return;
     for (auto& [type, l] : typeCache_) {
       size_t k = 0;
       for (size_t i = 0; i < l.components.size(); ++i)
@@ -145,6 +146,9 @@ class Scene {
       l.typed.resize(k);
     }
   }
+  // The same for `dying`, sorted by scene order: the per-type lists, in scene
+  // order too, lose them by a search on the order, not a look at every entry.
+  void componentsChangedInOrder(const std::vector<Component*>& dying);
   void componentsChanged() {
     hookListsDirty_ = true;
     hookedStale_ = true;

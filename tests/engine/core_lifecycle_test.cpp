@@ -265,6 +265,50 @@ TEST_F(LifecycleTest, LookupsByTypeFollowComponentsComingAndGoing) {
   EXPECT_EQ(tags(), (std::vector<int>{3}));
 }
 
+// However a frame's destructions were queued, their onDestroy calls go in scene
+// order, and every list keeps the rest in order; a hook that adds a component
+// while they go keeps it.
+TEST_F(LifecycleTest, AFramesDestructionsGoInSceneOrderAndTheRestStaysInOrder) {
+  std::vector<SceneObject*> objects;
+  for (int i = 0; i < 40; ++i) {
+    auto& o = scene->createObject("O" + std::to_string(i));
+    o.addComponent<Probe>("p" + std::to_string(i));
+    o.addComponent<Listed>(i);
+    objects.push_back(&o);
+  }
+  auto tags = [&] {
+    std::vector<int> out;
+    for (Listed* l : scene->findComponents<Listed>(true)) out.push_back(l->tag);
+    return out;
+  };
+  ASSERT_EQ(tags().size(), 40u);
+  frame();
+  gLog.clear();
+  scene->destroy(*objects[30]);
+  scene->destroy(*objects[5]->component<Probe>());
+  scene->destroy(*objects[17]);
+  scene->destroy(*objects[8]->component<Listed>());
+  scene->destroy(*objects[2]);
+  struct Adder : Component {
+    void onDestroy() override { object().scene().createObject("Late").addComponent<Listed>(99); }
+  };
+  objects[12]->addComponent<Adder>();
+  scene->destroy(*objects[12]);
+  scene->flushDestroyed();
+  std::vector<std::string> destroyed;
+  for (const std::string& line : gLog)
+    if (line.find(".destroy") != std::string::npos) destroyed.push_back(line);
+  EXPECT_EQ(destroyed, (std::vector<std::string>{"p2.destroy", "p5.destroy", "p12.destroy", "p17.destroy", "p30.destroy"}));
+  std::vector<int> expected;
+  for (int i = 0; i < 40; ++i)
+    if (i != 2 && i != 8 && i != 12 && i != 17 && i != 30) expected.push_back(i);
+  expected.push_back(99);
+  EXPECT_EQ(tags(), expected);
+  EXPECT_EQ(scene->findComponents<Probe>(true).size(), 35u);
+  EXPECT_EQ(scene->findObject("O17", true), nullptr);
+  EXPECT_NE(scene->findObject("O5", true), nullptr);
+}
+
 namespace {
 Routine failingRoutine() {
   co_await nextFrame();
