@@ -1,8 +1,10 @@
 #pragma once
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -183,11 +185,21 @@ class Scene {
     auto [it, fresh] = typeCache_.try_emplace(std::type_index(typeid(T)));
     if (fresh) {
       it->second.cast = [](Component* c) -> void* { return componentAs<T>(c); };
-      for (Component* c : components_)
-        if (T* t = componentAs<T>(c)) {
-          it->second.components.push_back(c);
-          it->second.typed.push_back(t);
-        }
+      // The answer per dynamic type, remembered for this walk in a few slots: a
+      // city has some eighty types among tens of thousands of components.
+      struct Slot {
+        const std::type_info* type = nullptr;
+        bool is = false;
+      } slots[32];
+      for (Component* c : components_) {
+        const std::type_info* type = &typeid(*c);
+        Slot& s = slots[(reinterpret_cast<uintptr_t>(type) >> 4) & 31];
+        if (s.type != type) s = {type, componentAs<T>(c) != nullptr};
+        if (!s.is) continue;
+        it->second.components.push_back(c);
+        if constexpr (std::is_base_of_v<Component, T>) it->second.typed.push_back(static_cast<T*>(c));
+        else it->second.typed.push_back(dynamic_cast<T*>(c));
+      }
     }
     return it->second;
   }
