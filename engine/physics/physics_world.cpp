@@ -181,13 +181,12 @@ void PhysicsWorld::removeBody(RigidBody& r) {
   impl_->unbuildBody(*b);
   // Its solid colliders were parts of its shape: they must not point at the
   // entry about to go (the subtree's unbuild below would reach it through them).
-  for (auto& e : impl_->colliders)
-    if (e->body == b) {
-      e->body = nullptr;
-      e->role = ColliderRole::unbuilt;
-      e->shape.reset();
-      impl_->markUnbuilt(*e);
-    }
+  for (ColliderEntry* e : std::vector<ColliderEntry*>(b->members)) {
+    Impl::setBody(*e, nullptr);
+    e->role = ColliderRole::unbuilt;
+    e->shape.reset();
+    impl_->markUnbuilt(*e);
+  }
   r.entry_ = nullptr;
   Impl::swapRemove(impl_->bodies, b);
   impl_->unbuildSubtree(r.object());

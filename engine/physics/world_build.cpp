@@ -82,7 +82,7 @@ void PhysicsWorld::Impl::sync() {
     if (e->role != ColliderRole::unbuilt || e->collider->isTrigger) continue;
     if (RigidBody* r = ownerBody(*e->collider)) {
       e->role = ColliderRole::part;
-      e->body = r->entry_;
+      setBody(*e, r->entry_);
       e->body->dirty = true;
     }
   }
@@ -236,7 +236,7 @@ void PhysicsWorld::Impl::buildCollider(ColliderEntry& e) {
     // With an entry of its own, it goes by its own layer; a part of the body's compound
     // can only go by the body's.
     o.setUserIndex2(c.object().layer() & 31);
-    e.body = body;
+    setBody(e, body);
     e.role = ColliderRole::attached;
     e.offset = comPose(*body).inverse() * pose;
     o.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -245,7 +245,7 @@ void PhysicsWorld::Impl::buildCollider(ColliderEntry& e) {
     world.addCollisionObject(&o, kGroupMoving, kGroupStill | kGroupMoving);
   } else {
     o.setUserIndex2(c.object().layer() & 31);
-    e.body = nullptr;
+    setBody(e, nullptr);
     e.role = ColliderRole::still;
     o.setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
     e.inVolumes = c.isTrigger;
@@ -296,7 +296,7 @@ void PhysicsWorld::Impl::unbuildCollider(ColliderEntry& e) {
   e.inVolumes = false;
   e.object.reset();
   e.shape.reset();
-  e.body = nullptr;
+  setBody(e, nullptr);
   e.role = ColliderRole::unbuilt;
   markUnbuilt(e);
   structureDirty = true;

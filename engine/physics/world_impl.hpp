@@ -3,6 +3,7 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <unordered_map>
@@ -111,6 +112,7 @@ struct BodyEntry {
   btVector3 nearLo{0, 0, 0}, nearHi{0, 0, 0};
   uint64_t nearStamp = 0;
   uint32_t nearSees = 0;  // the layers the grown box's volumes were picked for
+  std::vector<ColliderEntry*> members;  // the entries whose `body` this is
 };
 
 struct HingeEntry {
@@ -219,6 +221,17 @@ struct PhysicsWorld::Impl {
   // Colliders that may wait to be built: the next sync looks at these, not at
   // every collider of the city.
   std::vector<physics_detail::ColliderEntry*> unbuiltList;
+  // Every change of an entry's body goes through here, so that a body going
+  // away finds the entries that point at it without a look at every collider.
+  static void setBody(physics_detail::ColliderEntry& e, physics_detail::BodyEntry* b) {
+    if (e.body == b) return;
+    if (e.body) {
+      auto& m = e.body->members;
+      m.erase(std::find(m.begin(), m.end(), &e));
+    }
+    e.body = b;
+    if (b) b->members.push_back(&e);
+  }
   void markUnbuilt(physics_detail::ColliderEntry& e) {
     if (e.unbuiltSlot != SIZE_MAX) return;
     e.unbuiltSlot = unbuiltList.size();
