@@ -24,6 +24,7 @@ Scene::~Scene() {
     c->destroyed_ = true;
     if (c->created_) callHook(*c, &Component::onDestroy);
   }
+  serviceCache_ = {};
   services_.clear();
   components_.clear();
   // Children first is not needed: objects unlink themselves on deletion.

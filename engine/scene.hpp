@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -93,14 +94,19 @@ class Scene {
   bool building() const { return building_; }
 
   template <class T> T& service() {
+    if (SceneService* s = cachedService(typeid(T))) return static_cast<T&>(*s);
     auto it = services_.find(typeid(T));
     if (it == services_.end())
       it = services_.emplace(typeid(T), std::make_unique<T>(*this)).first;
+    cacheService(typeid(T), it->second.get());
     return static_cast<T&>(*it->second);
   }
   template <class T> T* findService() const {
+    if (SceneService* s = cachedService(typeid(T))) return static_cast<T*>(s);
     auto it = services_.find(typeid(T));
-    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    if (it == services_.end()) return nullptr;
+    cacheService(typeid(T), it->second.get());
+    return static_cast<T*>(it->second.get());
   }
 
   // Moves an object tree (and its components) from another scene into this one.
@@ -213,6 +219,18 @@ class Scene {
   std::vector<SceneObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
   std::unordered_map<std::type_index, std::unique_ptr<SceneService>> services_;
+  // The last services asked for, by type: hashing a type's name for every one of
+  // the city's colliders as it joins cost more than the joining.
+  mutable std::array<std::pair<const std::type_info*, SceneService*>, 4> serviceCache_{};
+  mutable size_t serviceCacheNext_ = 0;
+  SceneService* cachedService(const std::type_info& t) const {
+    for (const auto& [type, s] : serviceCache_)
+      if (type == &t) return s;
+    return nullptr;
+  }
+  void cacheService(const std::type_info& t, SceneService* s) const {
+    serviceCache_[serviceCacheNext_++ % serviceCache_.size()] = {&t, s};
+  }
   bool building_ = false;
   bool startsStale_ = true;
   bool tearingDown_ = false;
