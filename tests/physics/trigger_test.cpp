@@ -93,7 +93,8 @@ TEST_F(TriggerTest, CrossingsOfOneStepComeInTheOrderTheCollidersWereMade) {
     return &o;
   };
   // Places for the later ones: colliders made first and destroyed before them,
-  // and enough made in between that the allocator hands those places out again.
+  // which the allocator hands out again (under the sanitizers' allocator, which
+  // does not, the order of addresses happens to be right too).
   std::vector<SceneObject*> fillers;
   for (int i = 0; i < 300; ++i) fillers.push_back(&box("Filler", {100.f + 2.f * float(i), 1, 100}, {1, 1, 1}, 0.f));
   std::vector<SceneObject*> all;
@@ -102,7 +103,8 @@ TEST_F(TriggerTest, CrossingsOfOneStepComeInTheOrderTheCollidersWereMade) {
   for (SceneObject* f : fillers) scene->destroyNow(*f);
   scene->destroyNow(*all[1]);
   scene->destroyNow(*all[3]);
-  for (int i = 0; i < 280; ++i) box("Later", {100.f + 2.f * float(i), 1, 200}, {1, 1, 1}, 0.f);
+  all.erase(all.begin() + 3);  // gone: not touched again
+  all.erase(all.begin() + 1);
   all.push_back(mover("B0", 1));
   all.push_back(mover("B1", 3));
   for (SceneObject* o : all)
