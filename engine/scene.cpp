@@ -216,9 +216,8 @@ bool inSorted(const std::vector<T*>& sorted, const T* p) {
 }
 }  // namespace
 
-void Scene::componentsChangedInOrder(const std::vector<Component*>& dying) {
-  std::vector<Component*> byAddress = dying;
-  std::sort(byAddress.begin(), byAddress.end(), std::less<Component*>());
+void Scene::componentsChangedInOrder(const std::vector<Component*>& dying,
+                                     const std::vector<Component*>& byAddress) {
   componentsChanged([&](Component* c) { return inSorted(byAddress, c); }, false);
   for (auto& [type, l] : typeCache_) {
     const std::vector<size_t> at = positionsIn(l.components, dying);
@@ -267,9 +266,9 @@ void Scene::flushDestroyed() {
     }
     // The hooks above may have added components: the places are found again.
     eraseAt(components_, positionsIn(components_, dyingComps));
-    componentsChangedInOrder(dyingComps);
     std::vector<Component*> byAddress = dyingComps;
     std::sort(byAddress.begin(), byAddress.end(), std::less<Component*>());
+    componentsChangedInOrder(dyingComps, byAddress);
     auto gone = [&](Component* c) { return inSorted(byAddress, c); };
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), gone),
                         pendingStart_.end());

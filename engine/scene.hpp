@@ -154,9 +154,10 @@ class Scene {
       l.typed.resize(k);
     }
   }
-  // The same for `dying`, sorted by scene order: the per-type lists, in scene
-  // order too, lose them by a search on the order, not a look at every entry.
-  void componentsChangedInOrder(const std::vector<Component*>& dying);
+  // The same for `dying`, sorted by scene order (and the same by address): the
+  // per-type lists, in scene order too, lose them by a search on the order, not
+  // a look at every entry.
+  void componentsChangedInOrder(const std::vector<Component*>& dying, const std::vector<Component*>& byAddress);
   void componentsChanged() {
     hookListsDirty_ = true;
     hookedStale_ = true;

@@ -103,6 +103,15 @@ FlatFault flatten(const Json* const* roots, size_t count, int parent, bool follo
   return FlatFault::none;
 }
 
+// Runs `work` on this thread and on `threads - 1` more, until all are done.
+template <class Work>
+void sideBySide(size_t threads, Work& work) {
+  std::vector<std::thread> helpers;
+  for (size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+  work();
+  for (auto& h : helpers) h.join();
+}
+
 // Ids as the writer gives them (1, 2, 3... shared by objects and components) are
 // looked up in a plain list; others, as hand-written files may have, in a map.
 template <class T>
@@ -509,12 +518,7 @@ class SceneBuilder::Impl : public FieldReader {
         }
       }
     };
-    {
-      std::vector<std::thread> helpers;
-      for (unsigned t = 1; t < std::min<size_t>(threads, shares.size()); ++t) helpers.emplace_back(work);
-      work();
-      for (auto& h : helpers) h.join();
-    }
+    sideBySide(std::min<size_t>(threads, shares.size()), work);
     size_t objectCount = 0, componentCount = 0;
     for (const Share& sh : shares) {
       if (sh.fault != FlatFault::none) return false;
@@ -679,12 +683,7 @@ class SceneBuilder::Impl : public FieldReader {
         }
       }
     };
-    {
-      std::vector<std::thread> helpers;
-      for (unsigned t = 1; t < std::min<size_t>(threads, runs); ++t) helpers.emplace_back(work);
-      work();
-      for (auto& h : helpers) h.join();
-    }
+    sideBySide(std::min<size_t>(threads, runs), work);
     if (const size_t f = firstFault.load(); f < runs) std::rethrow_exception(faults[f]);
     next_ = components_.size();
     return true;
