@@ -38,7 +38,7 @@ namespace {
 // float ("0.6", not "0.6000000238418579"): the game parses the scene at every
 // launch, and long numbers are most of its cost. A double that no float equals
 // keeps all its digits.
-void shortenFloats(nlohmann::json& j) {
+void shortenFloats(engine::Json& j) {
   if (j.is_structured()) {
     for (auto& v : j) shortenFloats(v);
     return;
@@ -56,7 +56,7 @@ void shortenFloats(nlohmann::json& j) {
 
 // The scene without indentation, replaced atomically.
 bool writeGameScene(const engine::Scene& scene, const fs::path& path, std::string& error) {
-  nlohmann::json j = engine::writeScene(scene);
+  engine::Json j = engine::writeScene(scene);
   shortenFloats(j);
   const std::string text = j.dump() + "\n";
   const fs::path tmp = path.string() + ".tmp";

@@ -22,7 +22,7 @@ namespace engine {
 
 namespace {
 
-using Json = nlohmann::json;
+
 
 class PlainReader {
  public:
@@ -74,38 +74,44 @@ class PlainReader {
     }
   }
 
+  // Members gather on a stack too, so each object is made once at its size.
   bool object(Json& out, size_t depth) {
     if (depth > maxDepth_) return false;
     ++p_;  // {
-    out = Json::object();
-    auto& map = out.get_ref<Json::object_t&>();
     skipBlanks();
+    out = Json::object();
     if (p_ != end_ && *p_ == '}') {
       ++p_;
       return true;
     }
-    std::string key;
+    const size_t base = members_.size();
     for (;;) {
       skipBlanks();
+      std::string key;
       if (p_ == end_ || *p_ != '"' || !string(key)) return false;
       skipBlanks();
       if (p_ == end_ || *p_ != ':') return false;
       ++p_;
       skipBlanks();
-      // Written files list keys in order, so the hint is right nearly always;
-      // a repeated key keeps its last value, as the general parser does.
-      const size_t before = map.size();
-      auto it = map.emplace_hint(map.end(), std::move(key), Json());
-      if (map.size() == before) it->second = Json();
-      if (!value(it->second, depth)) return false;
+      Json element;
+      if (!value(element, depth)) return false;
+      members_.emplace_back(std::move(key), std::move(element));
       skipBlanks();
       if (p_ == end_) return false;
       if (*p_ == '}') {
         ++p_;
+        auto& map = out.get_ref<Json::object_t&>();
+        map.reserve(members_.size() - base);
+        // Written files list keys in order, so each goes at the end; a repeated
+        // key keeps its last value, as the general parser does.
+        for (size_t i = base; i < members_.size(); ++i) {
+          auto [it, added] = map.emplace(std::move(members_[i].first), std::move(members_[i].second));
+          if (!added) it->second = std::move(members_[i].second);
+        }
+        members_.resize(base);
         return true;
       }
       if (*p_++ != ',') return false;
-      key.clear();
     }
   }
 
@@ -305,6 +311,7 @@ class PlainReader {
   const char* end_;
   size_t maxDepth_;
   std::vector<Json> elements_;
+  std::vector<std::pair<std::string, Json>> members_;
 };
 
 // Where each list and object of a text ends, by the order in which they open:
@@ -578,35 +585,69 @@ class Planner {
     return true;
   }
 
+  // Its keys are all put in before any value is planned: a piece keeps the
+  // place of the value it fills, and a member put in later would move it.
   bool object(Json& out, uint32_t ord, size_t depth, const char* close) {
-    out = Json::object();
-    auto& map = out.get_ref<Json::object_t&>();
+    struct Member {
+      std::string key;
+      const char* begin;
+      const char* end;
+      uint32_t ord;  // when a container
+      bool container;
+    };
+    std::vector<Member> members;
     r_.moveTo(r_.at() + 1);  // {
     r_.skipBlanks();
-    if (r_.at() != end_ && *r_.at() == '}') return r_.at() == close;
-    std::string key;
+    if (r_.at() != end_ && *r_.at() == '}') {
+      out = Json::object();
+      return r_.at() == close;
+    }
     for (;;) {
       r_.skipBlanks();
-      key.clear();
-      if (r_.at() == end_ || *r_.at() != '"' || !r_.string(key)) return false;
+      Member m{};
+      if (r_.at() == end_ || *r_.at() != '"' || !r_.string(m.key)) return false;
       r_.skipBlanks();
       if (r_.at() == end_ || *r_.at() != ':') return false;
       r_.moveTo(r_.at() + 1);
       r_.skipBlanks();
-      // A repeated key: the last value wins, which pieces cannot agree on.
-      if (map.count(key)) return false;
-      Json& value = map.emplace_hint(map.end(), std::move(key), Json())->second;
-      if (r_.at() != end_ && (*r_.at() == '[' || *r_.at() == '{')) {
-        if (!container(value, ord, depth + 1)) return false;
-      } else if (!r_.value(value, depth)) {
+      if (r_.at() == end_) return false;
+      m.begin = r_.at();
+      m.ord = ord;
+      m.container = *m.begin == '[' || *m.begin == '{';
+      if (m.container) {
+        if (ord >= c_.close.size()) return false;
+        r_.moveTo(base_ + c_.close[ord] + 1);
+        ord = c_.next[ord];
+      } else if (!skipScalar()) {
         return false;
       }
+      m.end = r_.at();
+      members.push_back(std::move(m));
       r_.skipBlanks();
       if (r_.at() == end_) return false;
-      if (*r_.at() == '}') return r_.at() == close;
+      if (*r_.at() == '}') break;
       if (*r_.at() != ',') return false;
       r_.moveTo(r_.at() + 1);
     }
+    if (r_.at() != close) return false;
+    out = Json::object();
+    auto& map = out.get_ref<Json::object_t&>();
+    map.reserve(members.size());
+    // A repeated key: the last value wins, which pieces cannot agree on.
+    for (const Member& m : members)
+      if (!map.emplace(m.key, Json()).second) return false;
+    for (const Member& m : members) {
+      Json& value = map.find(m.key)->second;
+      r_.moveTo(m.begin);
+      if (m.container) {
+        uint32_t o = m.ord;
+        if (!container(value, o, depth + 1)) return false;
+      } else if (!r_.value(value, depth) || r_.at() != m.end) {
+        return false;
+      }
+    }
+    r_.moveTo(close);
+    return true;
   }
 
   const char* base_;

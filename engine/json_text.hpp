@@ -9,17 +9,17 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "engine/json.hpp"
 
 namespace engine {
 
-bool readPlainJson(std::string_view text, nlohmann::json& out, size_t maxDepth);
+bool readPlainJson(std::string_view text, Json& out, size_t maxDepth);
 
 // The same document, read by `threads` threads (the caller's included) in
 // pieces of about `pieceBytes` of text: large lists are cut between their
 // elements. It gives up where the one-thread reader does, and also on a key
 // repeated in an object it cuts.
-bool readPlainJsonShared(std::string_view text, nlohmann::json& out, size_t maxDepth, unsigned threads,
+bool readPlainJsonShared(std::string_view text, Json& out, size_t maxDepth, unsigned threads,
                          size_t pieceBytes = size_t(1) << 17);
 
 // The shared reader's first pass: for each list and object, by the order in

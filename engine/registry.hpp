@@ -11,15 +11,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/component.hpp"
+#include "engine/json.hpp"
 #include "engine/math.hpp"
 #include "engine/value.hpp"
 
 namespace engine {
 
-using Json = nlohmann::json;
 class SceneObject;
 class Registry;
 

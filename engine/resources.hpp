@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include "engine/json.hpp"
 
 namespace engine {
 
@@ -31,7 +31,7 @@ FileRead readWholeFile(const std::string& path, FileBytes& bytes);
 struct ObjectTemplate {
   static constexpr const char* kAssetKind = "template";
   std::string name;
-  nlohmann::json data;  // scene-file objects, rooted at data["objects"][0]
+  Json data;  // scene-file objects, rooted at data["objects"][0]
 };
 
 // Files below the data folder: text by path without extension

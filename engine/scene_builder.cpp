@@ -32,11 +32,10 @@ struct Keys {
 
   Keys(const Json& j, const std::array<std::string_view, N>& names) {
     if (!j.is_object()) return;
-    for (auto it = j.begin(); it != j.end(); ++it) {
-      const std::string& k = it.key();
+    for (const auto& [k, v] : j.get_ref<const Json::object_t&>()) {
       size_t n = 0;
       while (n < N && k != names[n]) ++n;
-      if (n < N) at[n] = &it.value();
+      if (n < N) at[n] = &v;
       else if (!unknown) unknown = &k;
     }
   }
@@ -692,13 +691,15 @@ class SceneBuilder::Impl : public FieldReader {
   void readFields(const FlatComponent& fc) {
     const Json* f = fc.fields;
     if (!f) return;
-    for (auto it = f->begin(); it != f->end(); ++it) {
+    for (const auto& member : f->get_ref<const Json::object_t&>()) {
+      const std::string& key = member.first;
+      const Json& value = member.second;
       // Built only on failure: this loop runs for every field of the city.
-      auto where = [&] { return "component " + fc.type->name + ": field '" + it.key() + "'"; };
-      const FieldInfo* info = fc.type->field(it.key());
+      auto where = [&] { return "component " + fc.type->name + ": field '" + key + "'"; };
+      const FieldInfo* info = fc.type->field(key);
       if (!info) failAt(fc.owner, where(), "unknown field of " + fc.type->name);
       try {
-        info->read(*fc.component, it.value(), *this);
+        info->read(*fc.component, value, *this);
       } catch (const std::exception& e) {
         failAt(fc.owner, where(), e.what());
       }

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <tuple>
 
-#include <nlohmann/json.hpp>
+#include "engine/json.hpp"
 
 #include "engine/render/mesh.hpp"
 #include "engine/resources.hpp"
@@ -19,7 +19,7 @@
 namespace engine {
 
 namespace {
-using Json = nlohmann::json;
+
 static_assert(sizeof(Vec3) == 12 && sizeof(Vec2) == 8 && sizeof(Rgba8) == 4, "packed vertex arrays");
 
 // Byte strings hold little-endian words; big-endian machines turn each word round.

@@ -335,6 +335,8 @@ TEST(SceneText, ReadInPiecesByThreadsGivesTheSameDocument) {
       Json{{"format", 1}, {"objects", many}, {"tail", {city, city}}}.dump(),
       Json{{"format", 1}, {"objects", many}}.dump(2),  // blanks everywhere
       R"( [ [ 1 , "a" , { } , [ ] , true , [ [ [ 2 ] ] ] ] , {"k" : [3, 4, 5], "m": {"n": "o\"]"}} ] )",
+      // Keys out of order: values planned into an object must keep their places.
+      R"({"z": [1, [2, 3], {"q": 4}], "a": [5, {"y": [6], "b": 7}], "m": 8, "c": {"x": [9, 10]}})",
   };
   for (const std::string& text : texts) {
     Json serial;
