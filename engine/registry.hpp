@@ -78,6 +78,9 @@ struct AssetKind {
   // one no worker came to in time) `read` does all the work, errors included.
   using PreloadJob = std::function<std::shared_ptr<void>()>;
   std::function<PreloadJob(const Json& entry)> preload;
+  // Few entries, each slow (a picture to decode): their jobs start before the
+  // many quick ones of other kinds, so the longest is not begun last.
+  bool preloadSlow = false;
 };
 
 struct FieldInfo {

@@ -158,14 +158,16 @@ class AssetPreload {
  public:
   ~AssetPreload() { stop(); }
 
-  // In the order they are wanted; ids follow the order of first use in a written file.
-  void add(AssetKey key, int64_t order, AssetKind::PreloadJob job) {
-    pending_.push_back({std::move(key), order, std::move(job)});
+  // In the order they are wanted (ids follow the order of first use in a written
+  // file), the slow kinds' jobs first.
+  void add(AssetKey key, int64_t order, bool slow, AssetKind::PreloadJob job) {
+    pending_.push_back({std::move(key), order, slow, std::move(job)});
   }
   void start() {
     if (pending_.empty()) return;
-    std::stable_sort(pending_.begin(), pending_.end(),
-                     [](const Pending& a, const Pending& b) { return a.order < b.order; });
+    std::stable_sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {
+      return a.slow != b.slow ? a.slow : a.order < b.order;
+    });
     for (Pending& p : pending_) {
       index_.emplace(p.key, items_.size());
       items_.emplace_back().job = std::move(p.job);
@@ -204,6 +206,7 @@ class AssetPreload {
   struct Pending {
     AssetKey key;
     int64_t order;
+    bool slow;
     AssetKind::PreloadJob job;
   };
   struct Item {
@@ -555,7 +558,7 @@ class SceneBuilder::Impl : public FieldReader {
       } catch (const std::exception&) {
         continue;  // `read` meets it again, where it is reported
       }
-      if (job) preload_.add(key, key.second, std::move(job));
+      if (job) preload_.add(key, key.second, k->preloadSlow, std::move(job));
     }
     preload_.start();
   }

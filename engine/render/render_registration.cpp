@@ -47,6 +47,7 @@ void registerTextureKind(Registry& r) {
     if (path.empty()) return {};
     return [path = std::move(path)] { return Texture::loadPng(path); };
   };
+  k.preloadSlow = true;  // the minimap's picture alone takes longer than all the meshes on one worker
   r.addAssetKind(std::move(k));
 }
 

@@ -1,4 +1,5 @@
 #include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/json_text.hpp"
+#include "engine/platform/host.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/scene_file.hpp"
 #include "engine/scene_manager.hpp"
@@ -272,6 +274,59 @@ TEST_F(SceneFileTest, PreloadedAssetsAreMadeOnceWhicheverThreadMakesThem) {
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   std::lock_guard<std::mutex> lock(made->m);
   EXPECT_EQ(made->jobs, jobs);  // the workers went with the failed build
+}
+
+// A slow kind's jobs start before the quick kinds' ones that come earlier in the
+// table: each quick job waits (a while at most) for the slow one to begin, which
+// with the table's order would wait behind every worker.
+TEST_F(SceneFileTest, ASlowKindsPreloadJobsStartFirst) {
+  if (hostCores() < 2) GTEST_SKIP() << "one core: the builder reads every entry itself";
+  struct Seen {
+    std::mutex m;
+    std::condition_variable cv;
+    bool slowBegun = false;
+    int quickJobs = 0, quickBeforeSlow = 0;
+  };
+  auto seen = std::make_shared<Seen>();
+  AssetKind quick = *Engine::get().registry().assetKind(Paint::kAssetKind);
+  quick.preload = [seen](const Json& entry) -> AssetKind::PreloadJob {
+    return [seen, colour = entry.value("colour", "")]() -> std::shared_ptr<void> {
+      std::unique_lock<std::mutex> lock(seen->m);
+      ++seen->quickJobs;
+      if (!seen->cv.wait_for(lock, std::chrono::seconds(1), [&] { return seen->slowBegun; })) ++seen->quickBeforeSlow;
+      auto p = std::make_shared<Paint>();
+      p->colour = colour;
+      return p;
+    };
+  };
+  Engine::get().registry().addAssetKind(quick);
+  AssetKind slow{"picture", [](const Json&, FieldReader&) { return std::make_shared<int>(0); }, nullptr};
+  slow.preload = [seen](const Json&) -> AssetKind::PreloadJob {
+    return [seen]() -> std::shared_ptr<void> {
+      {
+        std::lock_guard<std::mutex> lock(seen->m);
+        seen->slowBegun = true;
+      }
+      seen->cv.notify_all();
+      return std::make_shared<int>(1);
+    };
+  };
+  slow.preloadSlow = true;
+  Engine::get().registry().addAssetKind(slow);
+
+  Json paints = Json::array(), objects = Json::array();
+  for (int i = 1; i <= 12; ++i) {
+    paints.push_back({{"id", i}, {"colour", "c" + std::to_string(i)}});
+    objects.push_back({{"components", {{{"type", "Part"}, {"fields", {{"paint", {{"id", i}}}}}}}}});
+  }
+  const Json text{{"format", 1},
+                  {"assets", {{"paint", paints}, {"picture", {{{"id", 100}}}}}},
+                  {"objects", objects}};
+  auto roots = build(text.dump());
+  ASSERT_EQ(roots.size(), 12u);
+  std::lock_guard<std::mutex> lock(seen->m);
+  EXPECT_TRUE(seen->slowBegun);
+  EXPECT_EQ(seen->quickBeforeSlow, 0) << "of " << seen->quickJobs << " quick jobs";
 }
 
 namespace {
