@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -76,11 +77,21 @@ struct AssetKind {
   // ahead (a primitive, an asset loaded already). `read` finds the job's result
   // through FieldReader::preloaded(); with none there (no job, a failed one, or
   // one no worker came to in time) `read` does all the work, errors included.
-  using PreloadJob = std::function<std::shared_ptr<void>()>;
+  struct PreloadJob {
+    std::function<std::shared_ptr<void>()> run;
+    // Bytes it makes, where that is known cheaply (a picture's pixels): the
+    // costliest jobs start first, so the longest is not begun last; the rest
+    // follow in the file's order.
+    uint64_t cost = 0;
+
+    PreloadJob() = default;
+    template <class F>
+      requires(!std::is_same_v<std::decay_t<F>, PreloadJob>)
+    PreloadJob(F run, uint64_t cost = 0) : run(std::move(run)), cost(cost) {}
+    explicit operator bool() const { return bool(run); }
+    std::shared_ptr<void> operator()() const { return run(); }
+  };
   std::function<PreloadJob(const Json& entry)> preload;
-  // Few entries, each slow (a picture to decode): their jobs start before the
-  // many quick ones of other kinds, so the longest is not begun last.
-  bool preloadSlow = false;
 };
 
 struct FieldInfo {

@@ -158,15 +158,15 @@ class AssetPreload {
  public:
   ~AssetPreload() { stop(); }
 
-  // In the order they are wanted (ids follow the order of first use in a written
-  // file), the slow kinds' jobs first.
-  void add(AssetKey key, int64_t order, bool slow, AssetKind::PreloadJob job) {
-    pending_.push_back({std::move(key), order, slow, std::move(job)});
+  // The costliest first, the rest in the order they are wanted (ids follow the
+  // order of first use in a written file).
+  void add(AssetKey key, int64_t order, AssetKind::PreloadJob job) {
+    pending_.push_back({std::move(key), order, std::move(job)});
   }
   void start() {
     if (pending_.empty()) return;
     std::stable_sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {
-      return a.slow != b.slow ? a.slow : a.order < b.order;
+      return a.job.cost != b.job.cost ? a.job.cost > b.job.cost : a.order < b.order;
     });
     for (Pending& p : pending_) {
       index_.emplace(p.key, items_.size());
@@ -206,7 +206,6 @@ class AssetPreload {
   struct Pending {
     AssetKey key;
     int64_t order;
-    bool slow;
     AssetKind::PreloadJob job;
   };
   struct Item {
@@ -227,7 +226,7 @@ class AssetPreload {
       } catch (...) {
         item.result = nullptr;  // `read` meets the trouble again and words it
       }
-      item.job = nullptr;
+      item.job = {};
       item.state.store(kDone, std::memory_order_release);
       item.state.notify_all();
     }
@@ -558,7 +557,7 @@ class SceneBuilder::Impl : public FieldReader {
       } catch (const std::exception&) {
         continue;  // `read` meets it again, where it is reported
       }
-      if (job) preload_.add(key, key.second, k->preloadSlow, std::move(job));
+      if (job) preload_.add(key, key.second, std::move(job));
     }
     preload_.start();
   }

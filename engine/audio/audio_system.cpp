@@ -75,20 +75,27 @@ void AudioSystem::endFrame() {
 std::shared_ptr<AudioClip> AudioSystem::clip(const std::string& name) const { return clipLibrary().clip(name); }
 
 void registerAudioComponents(Registry& r) {
-  r.addAssetKind({AudioClip::kAssetKind,
-                  [](const Json& ref, FieldReader&) -> std::shared_ptr<void> {
-                    std::string name;
-                    if (ref.is_string()) name = ref.get<std::string>();
-                    else if (ref.is_object() && ref.contains("name") && ref["name"].is_string())
-                      name = ref["name"].get<std::string>();
-                    else throw FieldError("expected an audio clip name");
-                    if (auto c = clipLibrary().clip(name)) return c;
-                    throw FieldError("no audio clip named \"" + name + "\"");
-                  },
-                  [](const std::shared_ptr<void>& a, FieldWriter&) -> Json {
-                    auto* c = static_cast<const AudioClip*>(a.get());
-                    return c && !c->name.empty() ? Json{{"name", c->name}} : Json(nullptr);
-                  }});
+  AssetKind k{AudioClip::kAssetKind,
+              [](const Json& ref, FieldReader& reader) -> std::shared_ptr<void> {
+                std::string name;
+                if (ref.is_string()) name = ref.get<std::string>();
+                else if (ref.is_object() && ref.contains("name") && ref["name"].is_string())
+                  name = ref["name"].get<std::string>();
+                else throw FieldError("expected an audio clip name");
+                if (auto c = reader.preloaded()) return c;
+                if (auto c = clipLibrary().clip(name)) return c;
+                throw FieldError("no audio clip named \"" + name + "\"");
+              },
+              [](const std::shared_ptr<void>& a, FieldWriter&) -> Json {
+                auto* c = static_cast<const AudioClip*>(a.get());
+                return c && !c->name.empty() ? Json{{"name", c->name}} : Json(nullptr);
+              }};
+  // A clip is read from its file by a worker, and the library keeps it for `read`.
+  k.preload = [](const Json& entry) -> AssetKind::PreloadJob {
+    if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string()) return {};
+    return [name = entry["name"].get<std::string>()]() -> std::shared_ptr<void> { return clipLibrary().clip(name); };
+  };
+  r.addAssetKind(std::move(k));
   r.type<AudioSource>("AudioSource")
       .field("clip", &AudioSource::clip)
       .field("loop", &AudioSource::loop)

@@ -45,9 +45,11 @@ void registerTextureKind(Registry& r) {
     if (!Resources::safeName(name) || res.hasTexture(name)) return {};
     std::string path = res.resolve("textures/" + name + ".png");
     if (path.empty()) return {};
-    return [path = std::move(path)] { return Texture::loadPng(path); };
+    // Costed, so that a large picture (the minimap's alone takes longer than all
+    // the meshes on one worker) is not begun last.
+    const uint64_t cost = Texture::pngPixelBytes(path);
+    return {[path = std::move(path)] { return Texture::loadPng(path); }, cost};
   };
-  k.preloadSlow = true;  // the minimap's picture alone takes longer than all the meshes on one worker
   r.addAssetKind(std::move(k));
 }
 

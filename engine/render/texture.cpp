@@ -113,6 +113,12 @@ std::shared_ptr<Texture> Texture::loadPng(const std::string& path, std::string* 
   return t;
 }
 
+uint64_t Texture::pngPixelBytes(const std::string& path) {
+  int w = 0, h = 0, n = 0;
+  if (!stbi_info(path.c_str(), &w, &h, &n) || w <= 0 || h <= 0) return 0;
+  return uint64_t(w) * uint64_t(h) * 4;
+}
+
 void Texture::decode() const {
   std::call_once(encoded_->once, [this] {
     Encoded& e = *encoded_;

@@ -37,6 +37,9 @@ class Texture {
   static std::shared_ptr<Texture> loadPng(const std::string& path, std::string* error = nullptr,
                                           bool decodeOnUse = false);
   bool savePng(const std::string& path) const;
+  // The bytes a PNG's pixels take once decoded, from its header alone; 0 when
+  // the file cannot be read as a PNG.
+  static uint64_t pngPixelBytes(const std::string& path);
 
   int width() const { return width_; }
   int height() const { return height_; }

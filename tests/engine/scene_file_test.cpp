@@ -276,10 +276,10 @@ TEST_F(SceneFileTest, PreloadedAssetsAreMadeOnceWhicheverThreadMakesThem) {
   EXPECT_EQ(made->jobs, jobs);  // the workers went with the failed build
 }
 
-// A slow kind's jobs start before the quick kinds' ones that come earlier in the
-// table: each quick job waits (a while at most) for the slow one to begin, which
-// with the table's order would wait behind every worker.
-TEST_F(SceneFileTest, ASlowKindsPreloadJobsStartFirst) {
+// A costed job starts before the uncosted ones that come earlier in the table:
+// each of those waits (a while at most) for it to begin, which with the table's
+// order would wait behind every worker.
+TEST_F(SceneFileTest, TheCostliestPreloadJobsStartFirst) {
   if (hostCores() < 2) GTEST_SKIP() << "one core: the builder reads every entry itself";
   struct Seen {
     std::mutex m;
@@ -302,7 +302,7 @@ TEST_F(SceneFileTest, ASlowKindsPreloadJobsStartFirst) {
   Engine::get().registry().addAssetKind(quick);
   AssetKind slow{"picture", [](const Json&, FieldReader&) { return std::make_shared<int>(0); }, nullptr};
   slow.preload = [seen](const Json&) -> AssetKind::PreloadJob {
-    return [seen]() -> std::shared_ptr<void> {
+    auto job = [seen]() -> std::shared_ptr<void> {
       {
         std::lock_guard<std::mutex> lock(seen->m);
         seen->slowBegun = true;
@@ -310,8 +310,8 @@ TEST_F(SceneFileTest, ASlowKindsPreloadJobsStartFirst) {
       seen->cv.notify_all();
       return std::make_shared<int>(1);
     };
+    return {job, 4096};
   };
-  slow.preloadSlow = true;
   Engine::get().registry().addAssetKind(slow);
 
   Json paints = Json::array(), objects = Json::array();
