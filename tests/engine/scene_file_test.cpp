@@ -293,11 +293,21 @@ TEST_F(SceneFileTest, TheCostliestPreloadJobsStartFirst) {
     return [seen, colour = entry.value("colour", "")]() -> std::shared_ptr<void> {
       std::unique_lock<std::mutex> lock(seen->m);
       ++seen->quickJobs;
+      seen->cv.notify_all();
       if (!seen->cv.wait_for(lock, std::chrono::seconds(1), [&] { return seen->slowBegun; })) ++seen->quickBeforeSlow;
       auto p = std::make_shared<Paint>();
       p->colour = colour;
       return p;
     };
+  };
+  // The builder waits for the workers to begin, lest it read every entry itself
+  // before any of them runs (a loaded machine with two cores).
+  quick.read = [seen, read = quick.read](const Json& j, FieldReader& r) {
+    {
+      std::unique_lock<std::mutex> lock(seen->m);
+      seen->cv.wait_for(lock, std::chrono::seconds(1), [&] { return seen->slowBegun || seen->quickJobs > 0; });
+    }
+    return read(j, r);
   };
   Engine::get().registry().addAssetKind(quick);
   AssetKind slow{"picture", [](const Json&, FieldReader&) { return std::make_shared<int>(0); }, nullptr};
