@@ -10,7 +10,6 @@
 #include <iterator>
 #include <limits>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -18,11 +17,11 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/platform/host.hpp"
+
 namespace engine {
 
 namespace {
-
-
 
 class PlainReader {
  public:
@@ -507,6 +506,29 @@ class Planner {
     return true;
   }
 
+  // A value of a list or an object, passed over while its container is planned.
+  struct Element {
+    const char* begin;
+    const char* end;
+    uint32_t ord;  // when a container
+    bool container;
+  };
+  // Steps over the value at the reader: a container to its end as scanned
+  // (`ord` moves past its subtree), a scalar to its last byte.
+  bool stepOver(Element& e, uint32_t& ord) {
+    if (r_.at() == end_) return false;
+    e = {r_.at(), nullptr, ord, *r_.at() == '[' || *r_.at() == '{'};
+    if (e.container) {
+      if (ord >= c_.close.size()) return false;
+      r_.moveTo(base_ + c_.close[ord] + 1);
+      ord = c_.next[ord];
+    } else if (!skipScalar()) {
+      return false;
+    }
+    e.end = r_.at();
+    return true;
+  }
+
   // Steps over the scalar at the reader; the piece that holds it reads it.
   bool skipScalar() {
     const char* p = r_.at();
@@ -527,12 +549,6 @@ class Planner {
 
   // `close`: its closing bracket, which the walk over its members must meet.
   bool list(Json& out, uint32_t ord, size_t depth, const char* close) {
-    struct Element {
-      const char* begin;
-      const char* end;
-      uint32_t ord;  // when a container
-      bool container;
-    };
     std::vector<Element> elements;
     r_.moveTo(r_.at() + 1);  // [
     r_.skipBlanks();
@@ -542,16 +558,8 @@ class Planner {
     }
     for (;;) {
       r_.skipBlanks();
-      if (r_.at() == end_) return false;
-      Element e{r_.at(), nullptr, ord, *r_.at() == '[' || *r_.at() == '{'};
-      if (e.container) {
-        if (ord >= c_.close.size()) return false;
-        r_.moveTo(base_ + c_.close[ord] + 1);
-        ord = c_.next[ord];
-      } else if (!skipScalar()) {
-        return false;
-      }
-      e.end = r_.at();
+      Element e;
+      if (!stepOver(e, ord)) return false;
       elements.push_back(e);
       r_.skipBlanks();
       if (r_.at() == end_) return false;
@@ -590,10 +598,7 @@ class Planner {
   bool object(Json& out, uint32_t ord, size_t depth, const char* close) {
     struct Member {
       std::string key;
-      const char* begin;
-      const char* end;
-      uint32_t ord;  // when a container
-      bool container;
+      Element value;
     };
     std::vector<Member> members;
     r_.moveTo(r_.at() + 1);  // {
@@ -610,18 +615,7 @@ class Planner {
       if (r_.at() == end_ || *r_.at() != ':') return false;
       r_.moveTo(r_.at() + 1);
       r_.skipBlanks();
-      if (r_.at() == end_) return false;
-      m.begin = r_.at();
-      m.ord = ord;
-      m.container = *m.begin == '[' || *m.begin == '{';
-      if (m.container) {
-        if (ord >= c_.close.size()) return false;
-        r_.moveTo(base_ + c_.close[ord] + 1);
-        ord = c_.next[ord];
-      } else if (!skipScalar()) {
-        return false;
-      }
-      m.end = r_.at();
+      if (!stepOver(m.value, ord)) return false;
       members.push_back(std::move(m));
       r_.skipBlanks();
       if (r_.at() == end_) return false;
@@ -638,11 +632,12 @@ class Planner {
       if (!map.emplace(m.key, Json()).second) return false;
     for (const Member& m : members) {
       Json& value = map.find(m.key)->second;
-      r_.moveTo(m.begin);
-      if (m.container) {
-        uint32_t o = m.ord;
+      const Element& e = m.value;
+      r_.moveTo(e.begin);
+      if (e.container) {
+        uint32_t o = e.ord;
         if (!container(value, o, depth + 1)) return false;
-      } else if (!r_.value(value, depth) || r_.at() != m.end) {
+      } else if (!r_.value(value, depth) || r_.at() != e.end) {
         return false;
       }
     }
@@ -711,11 +706,7 @@ bool readPlainJsonShared(std::string_view text, Json& out, size_t maxDepth, unsi
         failed.store(true);  // out of memory: the general parser meets it again, on the caller's thread
       }
     };
-    std::vector<std::thread> helpers;
-    const size_t helperCount = std::min<size_t>(threads - 1, pieces.size() > 0 ? pieces.size() - 1 : 0);
-    for (size_t t = 0; t < helperCount; ++t) helpers.emplace_back(work);
-    work();
-    for (auto& h : helpers) h.join();
+    sideBySide(std::min<size_t>(threads, std::max<size_t>(pieces.size(), 1)), work);
     ok = !failed.load();
   }
   if (ok) return true;

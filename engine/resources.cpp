@@ -12,49 +12,45 @@ namespace engine {
 namespace fs = std::filesystem;
 
 namespace {
-// No size to go by (a pipe, a file of the host's own): read to its end.
-std::string readToEnd(std::ifstream& in) {
-  in.clear();
-  in.seekg(0);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return std::move(text).str();
+// Reads `path` whole into the room `room(size)` gives for its bytes.
+template <class Room>
+FileRead readInto(const std::string& path, Room room) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return FileRead::cannotOpen;
+  const std::streamoff size = in.tellg();
+  if (size > 0) {
+    char* at = room(size_t(size));
+    in.seekg(0);
+    in.read(at, size);
+    if (in.gcount() != size) return FileRead::cannotRead;
+  } else {
+    // No size to go by (a pipe, a file of the host's own): read to its end.
+    in.clear();
+    in.seekg(0);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string read = std::move(text).str();
+    std::copy(read.begin(), read.end(), room(read.size()));
+  }
+  return in.bad() ? FileRead::cannotRead : FileRead::ok;
 }
 }  // namespace
 
 FileRead readWholeFile(const std::string& path, std::string& bytes) {
   bytes.clear();
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return FileRead::cannotOpen;
-  const std::streamoff size = in.tellg();
-  if (size > 0) {
-    bytes.resize(size_t(size));
-    in.seekg(0);
-    in.read(bytes.data(), size);
-    if (in.gcount() != size) return FileRead::cannotRead;
-  } else {
-    bytes = readToEnd(in);
-  }
-  return in.bad() ? FileRead::cannotRead : FileRead::ok;
+  return readInto(path, [&](size_t n) {
+    bytes.resize(n);
+    return bytes.data();
+  });
 }
 
 FileRead readWholeFile(const std::string& path, FileBytes& bytes) {
   bytes = {};
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return FileRead::cannotOpen;
-  const std::streamoff size = in.tellg();
-  if (size > 0) {
-    bytes.data.reset(new char[size_t(size)]);  // left unfilled: the read fills it
-    bytes.size = size_t(size);
-    in.seekg(0);
-    in.read(bytes.data.get(), size);
-    if (in.gcount() != size) return FileRead::cannotRead;
-  } else {
-    const std::string text = readToEnd(in);
-    bytes.data.reset(new char[text.size()]);
-    bytes.size = text.copy(bytes.data.get(), text.size());
-  }
-  return in.bad() ? FileRead::cannotRead : FileRead::ok;
+  return readInto(path, [&](size_t n) {
+    bytes.data.reset(new char[n]);  // left unfilled: the read fills it
+    bytes.size = n;
+    return bytes.data.get();
+  });
 }
 
 void Resources::setDataDir(const std::string& dir) {

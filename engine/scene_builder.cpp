@@ -102,15 +102,6 @@ FlatFault flatten(const Json* const* roots, size_t count, int parent, bool follo
   return FlatFault::none;
 }
 
-// Runs `work` on this thread and on `threads - 1` more, until all are done.
-template <class Work>
-void sideBySide(size_t threads, Work& work) {
-  std::vector<std::thread> helpers;
-  for (size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
-  work();
-  for (auto& h : helpers) h.join();
-}
-
 // Ids as the writer gives them (1, 2, 3... shared by objects and components) are
 // looked up in a plain list; others, as hand-written files may have, in a map.
 template <class T>

@@ -4,7 +4,10 @@
 // A desktop has all three; a browser page calls our frames, has no threads
 // without cross-origin isolation, and keeps files only once they are synced
 // to its database.
+#include <cstddef>
 #include <functional>
+#include <thread>
+#include <vector>
 
 namespace engine {
 
@@ -28,6 +31,15 @@ void persistFiles();
 // Cores this process may keep busy at once, at least 1: what the host has,
 // bounded by the process's CPU affinity and by its container's CPU quota.
 unsigned hostCores();
+
+// Runs `work` on this thread and on `threads - 1` more, until all are done.
+template <class Work>
+void sideBySide(size_t threads, Work& work) {
+  std::vector<std::thread> helpers;
+  for (size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+  work();
+  for (auto& h : helpers) h.join();
+}
 
 // The allocator behind new and malloc in this process: "mimalloc" where the
 // build links it (it then serves every allocation), else "system".

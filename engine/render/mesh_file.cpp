@@ -19,7 +19,6 @@
 namespace engine {
 
 namespace {
-
 static_assert(sizeof(Vec3) == 12 && sizeof(Vec2) == 8 && sizeof(Rgba8) == 4, "packed vertex arrays");
 
 // Byte strings hold little-endian words; big-endian machines turn each word round.
